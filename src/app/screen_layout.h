@@ -1,0 +1,21 @@
+// The fixed editing screen: palette, frames, icons, panels, indicators, grid,
+// the coordinate readout and the full redraw.
+#pragma once
+
+struct IconCorner {
+  int x;
+  int y;
+};
+// Top-left corners of icons 1..24 (index 0 unused).
+extern IconCorner iconTable[25];
+
+void initIconTable();
+void setPalette();
+void drawScreen();
+void drawIcons();
+void drawColourIndicator();
+void drawCharSetIndicator();
+void drawGrid(bool shown);
+void updateReadout();
+void fullRedraw();
+void highlightIcon(int i);

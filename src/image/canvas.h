@@ -1,0 +1,24 @@
+// The enlarged canvas and the actual-size previews: every write into
+// workImage goes through these, so the picture and both views change
+// together. Cell (x, y) is the 3 x 3 block (43 + 4x, 54 + 4y)-(45 + 4x, 56 + 4y).
+// None of them hides the pointer; the caller does.
+#pragma once
+#include <cstdint>
+
+inline int cellLeft(int x) { return 43 + 4 * x; }
+inline int cellTop(int y) { return 54 + 4 * y; }
+
+void plotCell(int16_t x, int16_t y, uint8_t v);
+void plotCellClipped(int16_t x, int16_t y, uint8_t v);
+void redrawCell(int16_t x, int16_t y);
+void redrawCellClipped(int16_t x, int16_t y);
+void showCell(int16_t x, int16_t y);
+void paintCell(int16_t x, int16_t y, uint8_t colour);
+void drawCrossHair(int16_t x, int16_t y);
+void eraseCrossHair(int16_t x, int16_t y);
+void frameCanvas(uint8_t colour);
+// d: 0 up, 1 down, 2 left, 3 right.
+void scrollPicture(int d);
+void backupPicture();
+void restorePicture();
+void clearPicture();

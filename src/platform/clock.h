@@ -1,0 +1,9 @@
+// Time of day with hundredths, and a delay that keeps the window alive.
+#pragma once
+
+namespace dosclock {
+
+void timeOfDay(int& hours, int& minutes, int& seconds, int& hundredths);
+void delay(unsigned milliseconds);
+
+}  // namespace dosclock

@@ -1,0 +1,45 @@
+// DOS file names and the files behind them. A name typed as on DOS becomes a
+// host path: "\" separates folders, a leading drive letter is ignored, and
+// where no file has the exact name a folder entry matching without regard to
+// case is used. Files are read and written in bytes.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace dosfiles {
+
+// The host path for a DOS name: an existing entry (exact, else the one that
+// matches without regard to case), or, when forCreate, the name as typed in
+// its (resolved) folder. Empty when nothing matches.
+std::string hostPath(const std::string& dosName, bool forCreate);
+
+// Where the resource file lies: the current directory, then beside the
+// executable, then the installed data directory. Empty when in none.
+std::string findDataFile(const std::string& name);
+// Records the executable's path for findDataFile (argv[0]).
+void setProgramPath(const char* argv0);
+
+enum class Mode { read, write, append };
+
+// An open file; all operations answer false / -1 on failure, never abort.
+class DosFile {
+ public:
+  DosFile() = default;
+  DosFile(const DosFile&) = delete;
+  DosFile& operator=(const DosFile&) = delete;
+  ~DosFile();
+  bool open(const std::string& dosName, Mode mode);
+  bool openHostPath(const std::string& path, Mode mode);
+  bool isOpen() const { return file_ != nullptr; }
+  long size();
+  bool seek(long offset);
+  long read(void* buffer, long count);
+  bool write(const void* buffer, long count);
+  void close();
+
+ private:
+  std::FILE* file_ = nullptr;
+};
+
+}  // namespace dosfiles

@@ -1,0 +1,28 @@
+// Scripts of user input for the headless host: one step a line, '#' starts a
+// comment. The format is documented in tests/scenarios/README.md.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace headless {
+
+struct Step {
+  enum Kind {
+    move, press, release, click, key, wait, shot, picture, expectExit,
+    expectPixel, expectCell, expectOutput, expectKeys,
+  };
+  Kind kind = wait;
+  int line = 0;         // line of the script, for messages
+  int x = 0, y = 0;     // move; expect-pixel / expect-cell position
+  int value = 0;        // button bit, wait ms, expected colour / cell value / key count
+  std::vector<uint8_t> bytes;  // key: bytes for the keyboard buffer
+  std::string text;     // file name, expected output
+};
+
+// Parses a whole script. On a bad line, returns false with a message naming it.
+bool parseScript(const std::string& text, std::vector<Step>& steps, std::string& error);
+// Bytes that one key name puts into the keyboard buffer ("A", "F1", "code:27").
+bool keyBytes(const std::string& name, std::vector<uint8_t>& bytes);
+
+}  // namespace headless

@@ -1,0 +1,62 @@
+// The VGA adapter in its 640 x 480 16-colour mode: four bit planes, the
+// sequencer map mask, 16 palette registers, a 16-entry DAC of 6-bit levels and
+// the display-enable flag. Everything the program shows lives here; the hosts
+// only read it to present a frame.
+#pragma once
+#include <cstdint>
+
+namespace vga {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+constexpr int kBytesPerLine = 80;
+constexpr int kPlaneBytes = kBytesPerLine * kHeight;  // 38400
+
+// Sequencer register 2: which planes a CPU write lands in (bit n = plane n).
+void setMapMask(uint8_t planes);
+uint8_t mapMask();
+
+// A CPU write at a byte address of the A000h window: lands in every plane the
+// map mask enables. Addresses outside the 38400 bytes of a plane are ignored.
+void writeByte(uint32_t address, uint8_t value);
+uint8_t planeByte(int plane, uint32_t address);
+
+// Colour index 0..15 of one pixel, and a direct write of one (all planes).
+// Outside the screen: reads 0, writes nothing.
+uint8_t pixel(int x, int y);
+void setPixel(int x, int y, uint8_t colour);
+// One horizontal run of pixels in one colour, clipped to the screen.
+void fillSpan(int x1, int x2, int y, uint8_t colour);
+
+// Attribute (palette) registers: colour index -> DAC entry. Identity after
+// reset, as the graphics driver leaves them for the standard palette.
+void setPaletteRegister(int colour, uint8_t dacIndex);
+uint8_t paletteRegister(int colour);
+
+// DAC entries, 6-bit levels 0..63 (larger values are masked to 6 bits).
+void setDac(int index, uint8_t red, uint8_t green, uint8_t blue);
+void dac(int index, uint8_t& red, uint8_t& green, uint8_t& blue);
+
+// What colour index c looks like on the screen, as 0xRRGGBB with each 6-bit
+// level v shown as the 8-bit value (v << 2) | (v >> 4).
+uint32_t rgbOf(int colour);
+inline uint8_t level8(uint8_t v6) { return static_cast<uint8_t>((v6 << 2) | (v6 >> 4)); }
+
+// Video refresh control: the display shows black while disabled; memory is
+// kept and may be drawn meanwhile.
+void setDisplayEnabled(bool on);
+bool displayEnabled();
+
+// Clears the four planes, map mask to all planes, palette registers to the
+// identity, DAC to the standard 16-colour palette, display enabled.
+void reset();
+
+// Bumped on every change that can alter what is presented (memory, palette,
+// blanking, text mode); the hosts present only when it moved.
+uint64_t changeCount();
+void noteChange();
+
+// Raw plane storage for the frame conversion.
+const uint8_t* planeData(int plane);
+
+}  // namespace vga

@@ -1,0 +1,9 @@
+// The three-line message box at the bottom left, (0,423)-(471,471).
+#pragma once
+#include <string_view>
+
+void messageBoxLine1(std::string_view text);
+void messageBoxLine2(std::string_view text);
+void messageBoxLine3(std::string_view text);
+void clearMessageBox();
+void removeMessageBox();
