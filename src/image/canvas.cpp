@@ -1,0 +1,148 @@
+#include "image/canvas.h"
+
+#include <cstring>
+
+#include "app/editor_state.h"
+#include "app/screen_layout.h"
+#include "image/grob_image.h"
+#include "platform/graphics.h"
+#include "ui/mouse.h"
+
+namespace {
+
+bool inPicture(int x, int y) { return x >= 0 && x < kGrobWidth && y >= 0 && y < kGrobHeight; }
+
+// Anything but 0 counts as ink, so a stray value can never index past the
+// two-entry colour maps.
+uint8_t pixelValue(uint8_t v) { return v != 0 ? 1 : 0; }
+
+void fillCell(int x, int y, uint8_t colour) {
+  gfx::setFillColour(colour);
+  gfx::bar(cellLeft(x), cellTop(y), cellLeft(x) + 2, cellTop(y) + 2);
+}
+
+void writeCell(int x, int y, uint8_t v) {
+  v = pixelValue(v);
+  workImage.at(x, y) = v;
+  gfx::putPixel(kWorkPreviewLeft + x, kPreviewTop + y, previewColours[v]);
+  fillCell(x, y, canvasColours[v]);
+}
+
+// The frame around the backup panel, shown in colour 12 while a copy runs.
+void frameBackupPanel(int colour) {
+  gfx::setColour(colour);
+  gfx::rectangle(13, 324, 147, 391);
+  gfx::rectangle(14, 325, 146, 390);
+}
+
+}  // namespace
+
+// The callers promise a cell of the picture; a broken promise must still not
+// write outside workImage, so the picture access is guarded everywhere.
+void plotCell(int16_t x, int16_t y, uint8_t v) {
+  if (inPicture(x, y)) writeCell(x, y, v);
+}
+
+void plotCellClipped(int16_t x, int16_t y, uint8_t v) {
+  if (inPicture(x, y)) writeCell(x, y, v);
+}
+
+void redrawCell(int16_t x, int16_t y) {
+  if (inPicture(x, y)) fillCell(x, y, canvasColours[pixelValue(workImage.at(x, y))]);
+}
+
+void redrawCellClipped(int16_t x, int16_t y) { redrawCell(x, y); }
+
+void showCell(int16_t x, int16_t y) {
+  if (!inPicture(x, y)) return;
+  const uint8_t v = pixelValue(workImage.at(x, y));
+  gfx::putPixel(kWorkPreviewLeft + x, kPreviewTop + y, previewColours[v]);
+  fillCell(x, y, canvasColours[v]);
+}
+
+void paintCell(int16_t x, int16_t y, uint8_t colour) { fillCell(x, y, colour); }
+
+void drawCrossHair(int16_t x, int16_t y) {
+  gfx::setFillColour(markerColour);
+  for (int i = 0; i < kGrobWidth; ++i)
+    gfx::bar(cellLeft(i), cellTop(y), cellLeft(i) + 2, cellTop(y) + 2);
+  for (int j = 0; j < kGrobHeight; ++j)
+    gfx::bar(cellLeft(x), cellTop(j), cellLeft(x) + 2, cellTop(j) + 2);
+}
+
+void eraseCrossHair(int16_t x, int16_t y) {
+  for (int i = 0; i < kGrobWidth; ++i) redrawCell(static_cast<int16_t>(i), y);
+  for (int j = 0; j < kGrobHeight; ++j) redrawCell(x, static_cast<int16_t>(j));
+}
+
+void frameCanvas(uint8_t colour) {
+  gfx::setColour(colour);
+  gfx::rectangle(42, 52, 566, 310);
+  gfx::rectangle(41, 53, 567, 309);
+}
+
+void scrollPicture(int d) {
+  flushKeys();
+  frameCanvas(12);
+  const uint8_t n = static_cast<uint8_t>(1 - inkValue);
+  // Each inner walk reads a pixel before the write that replaces it, so the
+  // shift runs in place.
+  switch (d) {
+    case 0:
+      for (int x = 0; x < kGrobWidth; ++x) {
+        for (int y = 0; y < kGrobHeight - 1; ++y) writeCell(x, y, workImage.at(x, y + 1));
+        writeCell(x, kGrobHeight - 1, n);
+      }
+      break;
+    case 1:
+      for (int x = 0; x < kGrobWidth; ++x) {
+        for (int y = kGrobHeight - 2; y >= 0; --y) writeCell(x, y + 1, workImage.at(x, y));
+        writeCell(x, 0, n);
+      }
+      break;
+    case 2:
+      for (int y = 0; y < kGrobHeight; ++y) {
+        for (int x = 0; x < kGrobWidth - 1; ++x) writeCell(x, y, workImage.at(x + 1, y));
+        writeCell(kGrobWidth - 1, y, n);
+      }
+      break;
+    case 3:
+      for (int y = 0; y < kGrobHeight; ++y) {
+        for (int x = kGrobWidth - 2; x >= 0; --x) writeCell(x + 1, y, workImage.at(x, y));
+        writeCell(0, y, n);
+      }
+      break;
+    default:
+      break;
+  }
+  frameCanvas(3);
+  flushKeys();
+}
+
+void backupPicture() {
+  frameBackupPanel(12);
+  std::memcpy(backupImage.pixels, workImage.pixels, sizeof backupImage.pixels);
+  for (int y = 0; y < kGrobHeight; ++y)
+    for (int x = 0; x < kGrobWidth; ++x)
+      gfx::putPixel(kBackupPreviewLeft + x, kPreviewTop + y,
+                    previewColours[pixelValue(backupImage.at(x, y))]);
+  frameBackupPanel(3);
+}
+
+void restorePicture() {
+  frameBackupPanel(12);
+  std::memcpy(workImage.pixels, backupImage.pixels, sizeof workImage.pixels);
+  for (int y = 0; y < kGrobHeight; ++y)
+    for (int x = 0; x < kGrobWidth; ++x) showCell(static_cast<int16_t>(x), static_cast<int16_t>(y));
+  frameBackupPanel(3);
+}
+
+void clearPicture() {
+  gfx::setFillColour(0);
+  gfx::bar(43, 54, 565, 308);  // cells and the gaps between them
+  gfx::bar(kWorkPreviewLeft, kPreviewTop, kWorkPreviewLeft + kGrobWidth - 1,
+           kPreviewTop + kGrobHeight - 1);
+  std::memset(workImage.pixels, 0, sizeof workImage.pixels);
+  // The fill took the grid lines with it.
+  if (gridOn) drawGrid(true);
+}
