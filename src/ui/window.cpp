@@ -1,0 +1,35 @@
+#include "ui/window.h"
+
+#include <algorithm>
+
+#include "platform/graphics.h"
+#include "ui/mouse.h"
+
+void ScreenWindow::save(int x1, int y1, int x2, int y2) {
+  x1_ = x1;
+  y1_ = y1;
+  x2_ = x2;
+  y2_ = y2;
+  saved_.assign(gfx::imageSize(x1, y1, x2, y2), 0);
+  gfx::getImage(x1, y1, x2, y2, saved_.data());
+}
+
+void ScreenWindow::confineAndShow(int px, int py) {
+  confinePointer(x1_, y1_, x2_, y2_);
+  placePointer(px, py);
+  waitRelease();
+  showPointer();
+}
+
+void ScreenWindow::close() {
+  hidePointer();
+  waitRelease();
+  confinePointer(0, 0, 639, 479);
+  restore();
+}
+
+void ScreenWindow::restore() {
+  if (saved_.empty()) return;
+  gfx::putImage(std::min(x1_, x2_), std::min(y1_, y2_), saved_.data());
+  std::vector<uint8_t>().swap(saved_);  // the buffer is freed, not just emptied
+}
