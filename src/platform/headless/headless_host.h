@@ -64,6 +64,9 @@ class HeadlessHost : public platform::Host {
   double waitUntil_ = -1;
   uint16_t buttons_ = 0;
   int pendingRelease_ = 0;  // click: the button bit to release once seen
+  bool mouseSeen_ = false;  // the program polled the mouse since the press
+  double stepStarted_ = 0;
+  platform::Poll lastPoll_ = platform::Poll::mouse;
   bool expectingExit_ = false;
   int expectExitLine_ = 0;
   std::function<uint8_t(int, int)> picture_;

@@ -10,14 +10,14 @@ namespace headless {
 struct Step {
   enum Kind {
     move, press, release, click, key, wait, shot, picture, expectExit,
-    expectPixel, expectCell, expectOutput, expectKeys,
+    expectPixel, expectCell, expectDisplay, expectOutput, expectKeys,
   };
   Kind kind = wait;
   int line = 0;         // line of the script, for messages
   int x = 0, y = 0;     // move; expect-pixel / expect-cell position
   int value = 0;        // button bit, wait ms, expected colour / cell value / key count
   std::vector<uint8_t> bytes;  // key: bytes for the keyboard buffer
-  std::string text;     // file name, expected output
+  std::string text;     // file name, expected output (the rest of the line)
 };
 
 // Parses a whole script. On a bad line, returns false with a message naming it.

@@ -1,0 +1,47 @@
+// telmix-play SCRIPT: runs the editor on the headless host with a script of
+// user input, writing the screenshots and pictures the script asks for.
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "app/startup.h"
+#include "image/grob_image.h"
+#include "platform/console.h"
+#include "platform/dos_files.h"
+#include "platform/headless/headless_host.h"
+#include "platform/host.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: telmix-play SCRIPT\n");
+    return 2;
+  }
+  std::ifstream in(argv[1]);
+  if (!in) {
+    std::fprintf(stderr, "telmix-play: cannot read %s\n", argv[1]);
+    return 2;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  std::vector<headless::Step> steps;
+  std::string error;
+  if (!headless::parseScript(text.str(), steps, error)) {
+    std::fprintf(stderr, "telmix-play: %s: %s\n", argv[1], error.c_str());
+    return 2;
+  }
+
+  dosfiles::setProgramPath(argv[0]);
+  static headless::HeadlessHost host;
+  host.setScript(std::move(steps), argv[1]);
+  host.setPictureSource([](int x, int y) -> uint8_t { return workImage.at(x, y); });
+  platform::installHost(&host);
+
+  const int status = runTelmix();
+  console::flush();
+  std::string message;
+  if (!host.finishAfterExit(message)) {
+    std::fprintf(stderr, "telmix-play: %s\n", message.c_str());
+    return 1;
+  }
+  return status;
+}

@@ -1,0 +1,151 @@
+#include "platform/dos_files.h"
+
+#include <unistd.h>
+
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#ifndef TELMIX_DATA_DIR
+#define TELMIX_DATA_DIR "/usr/local/share/telmix"
+#endif
+
+namespace fs = std::filesystem;
+
+namespace dosfiles {
+namespace {
+
+std::string programDirectory;  // folder of the running executable, for the data file
+
+bool sameWithoutCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+// The entry of folder named like name: exact first, else without regard to case.
+bool findEntry(const fs::path& folder, const std::string& name, fs::path& found) {
+  std::error_code ec;
+  if (fs::exists(folder / name, ec)) {
+    found = folder / name;
+    return true;
+  }
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    if (sameWithoutCase(it->path().filename().string(), name)) {
+      found = it->path();
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string hostPath(const std::string& dosName, bool forCreate) {
+  std::string name = dosName;
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  if (name.size() >= 2 && std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':')
+    name.erase(0, 2);
+  for (char& c : name)
+    if (c == '\\') c = '/';
+  if (name.empty()) return {};
+
+  std::vector<std::string> parts;
+  fs::path folder = name[0] == '/' ? fs::path("/") : fs::path(".");
+  size_t start = 0;
+  while (start <= name.size()) {
+    const size_t slash = name.find('/', start);
+    const std::string part = name.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    if (!part.empty()) parts.push_back(part);
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  if (parts.empty()) return {};
+
+  for (size_t i = 0; i + 1 < parts.size(); ++i) {
+    if (parts[i] == "." || parts[i] == "..") {
+      folder /= parts[i];
+      continue;
+    }
+    fs::path next;
+    if (!findEntry(folder, parts[i], next)) return {};
+    folder = next;
+  }
+  fs::path found;
+  if (findEntry(folder, parts.back(), found)) {
+    std::error_code ec;
+    if (fs::is_directory(found, ec)) return {};
+    return found.lexically_normal().string();
+  }
+  if (!forCreate) return {};
+  return (folder / parts.back()).lexically_normal().string();
+}
+
+void setProgramPath(const char* argv0) {
+  char buffer[4096];
+  const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  std::error_code ec;
+  if (n > 0) {
+    buffer[n] = '\0';
+    programDirectory = fs::path(buffer).parent_path().string();
+  } else if (argv0) {
+    programDirectory = fs::absolute(fs::path(argv0), ec).parent_path().string();
+  }
+}
+
+std::string findDataFile(const std::string& name) {
+  std::string path = hostPath(name, false);
+  if (!path.empty()) return path;
+  for (const std::string& folder : {programDirectory, std::string(TELMIX_DATA_DIR)}) {
+    if (folder.empty()) continue;
+    fs::path found;
+    if (findEntry(folder, name, found)) return found.string();
+  }
+  return {};
+}
+
+DosFile::~DosFile() { close(); }
+
+bool DosFile::open(const std::string& dosName, Mode mode) {
+  const std::string path = hostPath(dosName, mode != Mode::read);
+  if (path.empty()) return false;
+  return openHostPath(path, mode);
+}
+
+bool DosFile::openHostPath(const std::string& path, Mode mode) {
+  close();
+  const char* how = mode == Mode::read ? "rb" : mode == Mode::write ? "wb" : "ab";
+  file_ = std::fopen(path.c_str(), how);
+  return file_ != nullptr;
+}
+
+long DosFile::size() {
+  if (!file_) return -1;
+  const long here = std::ftell(file_);
+  if (std::fseek(file_, 0, SEEK_END) != 0) return -1;
+  const long end = std::ftell(file_);
+  std::fseek(file_, here, SEEK_SET);
+  return end;
+}
+
+bool DosFile::seek(long offset) { return file_ && std::fseek(file_, offset, SEEK_SET) == 0; }
+
+long DosFile::read(void* buffer, long count) {
+  if (!file_ || count < 0) return -1;
+  return static_cast<long>(std::fread(buffer, 1, static_cast<size_t>(count), file_));
+}
+
+bool DosFile::write(const void* buffer, long count) {
+  if (!file_ || count < 0) return false;
+  return std::fwrite(buffer, 1, static_cast<size_t>(count), file_) == static_cast<size_t>(count);
+}
+
+void DosFile::close() {
+  if (file_) std::fclose(file_);
+  file_ = nullptr;
+}
+
+}  // namespace dosfiles

@@ -1,0 +1,143 @@
+#include "platform/graphics.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "platform/font8x8.h"
+#include "platform/host.h"
+#include "platform/text_screen.h"
+#include "platform/vga.h"
+
+namespace gfx {
+namespace {
+
+struct GraphicsState {
+  int colour = 15;      // drawing colour of rectangle, line and text
+  int fillColour = 15;  // solid fill colour of bar
+};
+
+GraphicsState graphics;  // the library's current colours
+
+int clampColour(int c) { return c & 15; }
+
+}  // namespace
+
+bool registerDriver() { return platform::host().openDisplay(); }
+
+void initGraph() {
+  vga::reset();
+  textscreen::setTextMode(false);
+  graphics = GraphicsState{};
+}
+
+void closeGraph() {
+  platform::host().closeDisplay();
+  textscreen::setTextMode(true);
+}
+
+void clearDevice() {
+  for (int y = 0; y < vga::kHeight; ++y) vga::fillSpan(0, vga::kWidth - 1, y, 0);
+}
+
+void getPalette(PaletteType& palette) {
+  palette.size = 16;
+  for (int i = 0; i < 16; ++i) palette.colors[i] = static_cast<int8_t>(vga::paletteRegister(i));
+}
+
+void setAllPalette(const PaletteType& palette) {
+  for (int i = 0; i < 16 && i < palette.size; ++i)
+    if (palette.colors[i] >= 0) vga::setPaletteRegister(i, static_cast<uint8_t>(palette.colors[i]));
+}
+
+void setRgbPalette(int colour, int red, int green, int blue) {
+  vga::setDac(vga::paletteRegister(clampColour(colour)), static_cast<uint8_t>(red & 63),
+              static_cast<uint8_t>(green & 63), static_cast<uint8_t>(blue & 63));
+}
+
+void setColour(int c) { graphics.colour = clampColour(c); }
+int colour() { return graphics.colour; }
+void setFillColour(int c) { graphics.fillColour = clampColour(c); }
+int fillColour() { return graphics.fillColour; }
+
+void bar(int x1, int y1, int x2, int y2) {
+  if (y1 > y2) std::swap(y1, y2);
+  if (y1 < 0) y1 = 0;
+  if (y2 >= vga::kHeight) y2 = vga::kHeight - 1;
+  for (int y = y1; y <= y2; ++y) vga::fillSpan(x1, x2, y, static_cast<uint8_t>(graphics.fillColour));
+}
+
+void rectangle(int x1, int y1, int x2, int y2) {
+  line(x1, y1, x2, y1);
+  line(x2, y1, x2, y2);
+  line(x2, y2, x1, y2);
+  line(x1, y2, x1, y1);
+}
+
+void line(int x1, int y1, int x2, int y2) {
+  const uint8_t c = static_cast<uint8_t>(graphics.colour);
+  if (y1 == y2) {
+    vga::fillSpan(x1, x2, y1, c);
+    return;
+  }
+  // Bresenham; every pixel is clipped by setPixel.
+  const int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
+  const int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
+  int err = dx + dy;
+  for (;;) {
+    vga::setPixel(x1, y1, c);
+    if (x1 == x2 && y1 == y2) break;
+    const int e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x1 += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y1 += sy;
+    }
+  }
+}
+
+void putPixel(int x, int y, int c) { vga::setPixel(x, y, static_cast<uint8_t>(clampColour(c))); }
+int getPixel(int x, int y) { return vga::pixel(x, y); }
+
+const uint8_t* glyph8x8(uint8_t code) { return platform::kFont8x8[code]; }
+
+void outTextXY(int x, int y, std::string_view text) {
+  const uint8_t c = static_cast<uint8_t>(graphics.colour);
+  for (unsigned char ch : text) {
+    const uint8_t* rows = glyph8x8(ch);
+    for (int r = 0; r < 8; ++r)
+      for (int b = 0; b < 8; ++b)
+        if (rows[r] & (0x80 >> b)) vga::setPixel(x + b, y + r, c);
+    x += 8;
+  }
+}
+
+uint32_t imageSize(int x1, int y1, int x2, int y2) {
+  const int w = std::abs(x2 - x1) + 1, h = std::abs(y2 - y1) + 1;
+  return 4u + static_cast<uint32_t>(w) * static_cast<uint32_t>(h);
+}
+
+void getImage(int x1, int y1, int x2, int y2, uint8_t* buffer) {
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  const int w = x2 - x1 + 1, h = y2 - y1 + 1;
+  buffer[0] = static_cast<uint8_t>(w & 0xFF);
+  buffer[1] = static_cast<uint8_t>(w >> 8);
+  buffer[2] = static_cast<uint8_t>(h & 0xFF);
+  buffer[3] = static_cast<uint8_t>(h >> 8);
+  uint8_t* out = buffer + 4;
+  for (int y = y1; y <= y2; ++y)
+    for (int x = x1; x <= x2; ++x) *out++ = vga::pixel(x, y);
+}
+
+void putImage(int x, int y, const uint8_t* buffer) {
+  const int w = buffer[0] | (buffer[1] << 8), h = buffer[2] | (buffer[3] << 8);
+  const uint8_t* in = buffer + 4;
+  for (int r = 0; r < h; ++r)
+    for (int c = 0; c < w; ++c) vga::setPixel(x + c, y + r, *in++);
+}
+
+}  // namespace gfx

@@ -1,0 +1,266 @@
+#include "platform/headless/headless_host.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "platform/console.h"
+#include "platform/keyboard.h"
+#include "platform/mouse_driver.h"
+#include "platform/vga.h"
+
+namespace headless {
+namespace {
+
+// A step that the program does not take up within this much virtual time
+// (a click whose press is never read, say) fails the script.
+constexpr double kStuckSeconds = 120.0;
+
+const char* pollName(platform::Poll kind) {
+  switch (kind) {
+    case platform::Poll::mouse: return "mouse polls";
+    case platform::Poll::key: return "key tests";
+    case platform::Poll::delay: return "delays";
+  }
+  return "polls";
+}
+
+const char* stepName(const Step& step) {
+  switch (step.kind) {
+    case Step::move: return "move";
+    case Step::press: return "press";
+    case Step::release: return "release";
+    case Step::click: return "click";
+    case Step::key: return "key";
+    case Step::wait: return "wait";
+    case Step::shot: return "shot";
+    case Step::picture: return "picture";
+    case Step::expectExit: return "expect-exit";
+    case Step::expectPixel: return "expect-pixel";
+    case Step::expectCell: return "expect-cell";
+    case Step::expectDisplay: return "expect-display";
+    case Step::expectOutput: return "expect-output";
+    case Step::expectKeys: return "expect-keys";
+  }
+  return "step";
+}
+
+}  // namespace
+
+HeadlessHost::HeadlessHost() {
+  end_ = [](bool failed, const std::string& message) {
+    console::flush();
+    if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
+    std::exit(failed ? 1 : 0);
+  };
+}
+
+void HeadlessHost::setScript(std::vector<Step> steps, std::string name) {
+  steps_ = std::move(steps);
+  name_ = std::move(name);
+  next_ = 0;
+  pollsSinceStep_ = 2;
+  waitUntil_ = -1;
+  pendingRelease_ = 0;
+  expectingExit_ = false;
+}
+
+bool HeadlessHost::openDisplay() { return display_; }
+void HeadlessHost::closeDisplay() {}
+
+std::string HeadlessHost::where(const Step& step) const {
+  return name_ + ":" + std::to_string(step.line) + " (" + stepName(step) + ")";
+}
+
+void HeadlessHost::fail(const std::string& message) {
+  // Leave no step behind that could be run again by finishAfterExit.
+  next_ = steps_.size();
+  end_(true, message);
+}
+
+void HeadlessHost::poll(platform::Poll kind) {
+  ++polls_;
+  now_ += 0.001;
+  lastPoll_ = kind;
+  advance();
+  // The program reads the buttons right after this poll: a click's press is
+  // seen now and may be released at the next poll.
+  if (kind == platform::Poll::mouse && pendingRelease_) mouseSeen_ = true;
+}
+
+void HeadlessHost::delay(unsigned milliseconds) {
+  now_ += milliseconds / 1000.0;
+  lastPoll_ = platform::Poll::delay;
+  // A program in a delay has seen whatever the last step did.
+  pollsSinceStep_ = 2;
+  advance();
+}
+
+void HeadlessHost::advance() {
+  for (;;) {
+    if (waitUntil_ >= 0) {
+      if (now_ < waitUntil_) return;
+      waitUntil_ = -1;
+    }
+    if (pendingRelease_) {
+      if (!mouseSeen_) {
+        if (now_ - stepStarted_ > kStuckSeconds)
+          fail(where(steps_[next_ - 1]) + ": the program never read the mouse after the press; it went on with " +
+               pollName(lastPoll_));
+        return;
+      }
+      buttons_ &= static_cast<uint16_t>(~pendingRelease_);
+      mousedrv::notifyButtons(buttons_);
+      pendingRelease_ = 0;
+      pollsSinceStep_ = 0;
+      return;
+    }
+    if (pollsSinceStep_ < 2) {
+      ++pollsSinceStep_;
+      if (pollsSinceStep_ < 2) return;
+    }
+    if (expectingExit_) {
+      if (now_ - stepStarted_ > kStuckSeconds)
+        fail(name_ + ":" + std::to_string(expectExitLine_) +
+             " (expect-exit): the program did not end; it is still waiting for input at its " + pollName(lastPoll_));
+      return;
+    }
+    if (next_ >= steps_.size()) {
+      if (!steps_.empty() || end_) end_(false, "");
+      return;
+    }
+    const Step& step = steps_[next_++];
+    stepStarted_ = now_;
+    switch (step.kind) {
+      case Step::move:
+        mousedrv::notifyPosition(step.x, step.y);
+        pollsSinceStep_ = 0;
+        return;
+      case Step::press:
+      case Step::release:
+      case Step::click:
+        if (step.kind == Step::release)
+          buttons_ &= static_cast<uint16_t>(~step.value);
+        else
+          buttons_ |= static_cast<uint16_t>(step.value);
+        mousedrv::notifyButtons(buttons_);
+        if (step.kind == Step::click) {
+          pendingRelease_ = step.value;
+          mouseSeen_ = false;
+        }
+        pollsSinceStep_ = 0;
+        return;
+      case Step::key:
+        for (uint8_t b : step.bytes) {
+          if (b == 0 && step.bytes.size() == 2) {
+            kbd::pushExtended(step.bytes[1]);
+            break;
+          }
+          kbd::pushChar(b);
+        }
+        pollsSinceStep_ = 0;
+        return;
+      case Step::wait:
+        waitUntil_ = now_ + step.value / 1000.0;
+        continue;
+      case Step::expectExit:
+        expectingExit_ = true;
+        expectExitLine_ = step.line;
+        return;
+      default: {
+        std::string message;
+        if (!applyOutputStep(step, message)) {
+          fail(message);
+          return;
+        }
+        continue;
+      }
+    }
+  }
+}
+
+bool HeadlessHost::applyOutputStep(const Step& step, std::string& message) {
+  switch (step.kind) {
+    case Step::shot:
+      if (!writeScreenPng(step.text)) {
+        message = where(step) + ": cannot write " + step.text;
+        return false;
+      }
+      return true;
+    case Step::picture: {
+      if (!picture_) {
+        message = where(step) + ": no picture to write";
+        return false;
+      }
+      std::ofstream out(step.text);
+      out << "P1\n131 64\n";
+      for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 131; ++x) out << (x ? " " : "") << int(picture_(x, y) ? 1 : 0);
+        out << "\n";
+      }
+      if (!out) {
+        message = where(step) + ": cannot write " + step.text;
+        return false;
+      }
+      return true;
+    }
+    case Step::expectPixel: {
+      const int got = vga::pixel(step.x, step.y);
+      if (got != step.value) {
+        message = where(step) + ": pixel (" + std::to_string(step.x) + "," + std::to_string(step.y) + ") is colour " +
+                  std::to_string(got) + ", expected " + std::to_string(step.value);
+        return false;
+      }
+      return true;
+    }
+    case Step::expectCell: {
+      const int got = picture_ ? picture_(step.x, step.y) : -1;
+      if (got != step.value) {
+        message = where(step) + ": cell (" + std::to_string(step.x) + "," + std::to_string(step.y) + ") is " +
+                  std::to_string(got) + ", expected " + std::to_string(step.value);
+        return false;
+      }
+      return true;
+    }
+    case Step::expectDisplay:
+      if (vga::displayEnabled() != (step.value != 0)) {
+        message = where(step) + ": the display is " + (vga::displayEnabled() ? "on" : "off");
+        return false;
+      }
+      return true;
+    case Step::expectOutput:
+      if (console::transcript().find(step.text) == std::string::npos) {
+        message = where(step) + ": the output does not contain \"" + step.text + "\"; it was:\n" + console::transcript();
+        return false;
+      }
+      return true;
+    case Step::expectKeys:
+      if (kbd::waitingBytes() != step.value) {
+        message = where(step) + ": " + std::to_string(kbd::waitingBytes()) + " key bytes wait, expected " +
+                  std::to_string(step.value);
+        return false;
+      }
+      return true;
+    default:
+      return true;
+  }
+}
+
+bool HeadlessHost::finishAfterExit(std::string& message) {
+  for (; next_ < steps_.size(); ++next_) {
+    const Step& step = steps_[next_];
+    if (step.kind == Step::expectExit) continue;
+    if (step.kind == Step::wait) continue;
+    if (step.kind == Step::shot || step.kind == Step::picture || step.kind == Step::expectCell ||
+        step.kind == Step::expectOutput || step.kind == Step::expectPixel || step.kind == Step::expectKeys ||
+        step.kind == Step::expectDisplay) {
+      if (!applyOutputStep(step, message)) return false;
+      continue;
+    }
+    message = where(step) + ": the program had already ended";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace headless

@@ -1,0 +1,167 @@
+// The serial ports over termios. Each port keeps its open descriptor and a
+// one-byte lookahead, which stands in for the UART's receiver buffer register.
+#include "platform/serial.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+
+namespace serial {
+namespace {
+
+// How long a write waits for a device that takes no bytes before the byte is
+// dropped; after one such drop the port drops bytes at once until the device
+// takes one again, so a stuck line never holds the program for long.
+constexpr int kStallMilliseconds = 2000;
+
+struct Port {
+  int fd = -1;
+  std::string path;     // the device fd was opened on
+  bool hasByte = false;  // lookahead holds a received byte
+  uint8_t byte = 0;
+  bool stalled = false;
+};
+
+Port ports[4];               // COM1..COM4
+uint64_t activity = 0;       // bytes moved on any port
+
+int indexOf(int port) { return port >= 1 && port <= 4 ? port - 1 : 0; }
+
+Port& portOf(int port) { return ports[indexOf(port)]; }
+
+void closePort(Port& p) {
+  if (p.fd >= 0) ::close(p.fd);
+  p = Port{};
+}
+
+bool configure(int fd) {
+  termios tio{};
+  if (::tcgetattr(fd, &tio) != 0) return false;
+  ::cfmakeraw(&tio);
+  ::cfsetispeed(&tio, B9600);
+  ::cfsetospeed(&tio, B9600);
+  tio.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CSTOPB | CRTSCTS);
+  tio.c_cflag |= CS8 | CLOCAL | CREAD;
+  tio.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
+  tio.c_cc[VMIN] = 0;
+  tio.c_cc[VTIME] = 0;
+  return ::tcsetattr(fd, TCSANOW, &tio) == 0;
+}
+
+// Waits until fd can take a byte, at most the given milliseconds.
+bool waitWritable(int fd, int milliseconds) {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
+  for (;;) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) return false;
+    pollfd pfd{fd, POLLOUT, 0};
+    int r = ::poll(&pfd, 1, static_cast<int>(left.count()));
+    if (r > 0) return (pfd.revents & POLLOUT) != 0;
+    if (r < 0 && errno != EINTR) return false;
+  }
+}
+
+}  // namespace
+
+std::string devicePath(int port) {
+  const int n = indexOf(port) + 1;
+  const std::string variable = "TELMIX_COM" + std::to_string(n);
+  if (const char* named = std::getenv(variable.c_str()); named != nullptr && *named != '\0') {
+    return named;
+  }
+  return "/dev/ttyS" + std::to_string(n - 1);
+}
+
+bool setLine(int port) {
+  Port& p = portOf(port);
+  const std::string path = devicePath(port);
+  if (p.fd >= 0 && p.path != path) closePort(p);
+  if (p.fd < 0) {
+    int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return false;
+    p.fd = fd;
+    p.path = path;
+  }
+  p.stalled = false;
+  if (!configure(p.fd)) {
+    closePort(p);
+    return false;
+  }
+  return true;
+}
+
+void setModemLines(int port, bool dtr, bool rts) {
+  Port& p = portOf(port);
+  if (p.fd < 0) return;
+  int on = 0;
+  int off = 0;
+  (dtr ? on : off) |= TIOCM_DTR;
+  (rts ? on : off) |= TIOCM_RTS;
+  // Pseudo-terminals and some adapters have no modem lines: not an error here.
+  if (on != 0) (void)::ioctl(p.fd, TIOCMBIS, &on);
+  if (off != 0) (void)::ioctl(p.fd, TIOCMBIC, &off);
+}
+
+bool transmitterEmpty(int port) {
+  Port& p = portOf(port);
+  if (p.fd < 0) return true;
+  int queued = 0;
+  if (::ioctl(p.fd, TIOCOUTQ, &queued) != 0) return true;
+  return queued == 0;
+}
+
+void writeByte(int port, uint8_t value) {
+  Port& p = portOf(port);
+  if (p.fd < 0) return;
+  for (;;) {
+    ssize_t n = ::write(p.fd, &value, 1);
+    if (n == 1) {
+      p.stalled = false;
+      ++activity;
+      return;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && !p.stalled &&
+        waitWritable(p.fd, kStallMilliseconds)) {
+      continue;
+    }
+    // The device does not take bytes (or failed): this one is lost.
+    p.stalled = n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+    return;
+  }
+}
+
+bool byteReceived(int port) {
+  Port& p = portOf(port);
+  if (p.hasByte) return true;
+  if (p.fd < 0) return false;
+  uint8_t b = 0;
+  if (::read(p.fd, &b, 1) == 1) {
+    p.byte = b;
+    p.hasByte = true;
+    ++activity;
+  }
+  return p.hasByte;
+}
+
+uint8_t readByte(int port) {
+  Port& p = portOf(port);
+  if (!p.hasByte && !byteReceived(port)) return 0;
+  p.hasByte = false;
+  return p.byte;
+}
+
+void closeAll() {
+  for (Port& p : ports) closePort(p);
+}
+
+uint64_t activityCount() { return activity; }
+
+}  // namespace serial

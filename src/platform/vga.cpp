@@ -1,0 +1,168 @@
+#include "platform/vga.h"
+
+#include <cstring>
+
+namespace vga {
+namespace {
+
+// The standard 16-colour palette in 6-bit levels.
+constexpr uint8_t kStandardDac[16][3] = {
+    {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},
+    {42, 21, 0},  {42, 42, 42}, {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
+    {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63},
+};
+
+struct VgaState {
+  uint8_t planes[4][kPlaneBytes];
+  uint8_t mapMask = 0x0F;
+  uint8_t paletteRegisters[16];
+  uint8_t dac[16][3];
+  bool displayOn = true;
+  uint64_t changes = 1;
+};
+
+VgaState state;  // the adapter: display memory and registers
+
+struct Init {
+  Init() { reset(); }
+} init;
+
+}  // namespace
+
+void reset() {
+  std::memset(state.planes, 0, sizeof state.planes);
+  state.mapMask = 0x0F;
+  for (int i = 0; i < 16; ++i) {
+    state.paletteRegisters[i] = static_cast<uint8_t>(i);
+    for (int c = 0; c < 3; ++c) state.dac[i][c] = kStandardDac[i][c];
+  }
+  state.displayOn = true;
+  noteChange();
+}
+
+void setMapMask(uint8_t planes) { state.mapMask = planes & 0x0F; }
+uint8_t mapMask() { return state.mapMask; }
+
+void writeByte(uint32_t address, uint8_t value) {
+  if (address >= static_cast<uint32_t>(kPlaneBytes)) return;
+  for (int p = 0; p < 4; ++p)
+    if (state.mapMask & (1 << p)) state.planes[p][address] = value;
+  ++state.changes;
+}
+
+uint8_t planeByte(int plane, uint32_t address) {
+  if (plane < 0 || plane > 3 || address >= static_cast<uint32_t>(kPlaneBytes)) return 0;
+  return state.planes[plane][address];
+}
+
+uint8_t pixel(int x, int y) {
+  if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return 0;
+  const int address = y * kBytesPerLine + (x >> 3);
+  const int shift = 7 - (x & 7);
+  uint8_t c = 0;
+  for (int p = 0; p < 4; ++p) c |= static_cast<uint8_t>(((state.planes[p][address] >> shift) & 1) << p);
+  return c;
+}
+
+void setPixel(int x, int y, uint8_t colour) {
+  if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return;
+  const int address = y * kBytesPerLine + (x >> 3);
+  const uint8_t bit = static_cast<uint8_t>(0x80 >> (x & 7));
+  for (int p = 0; p < 4; ++p) {
+    if (colour & (1 << p))
+      state.planes[p][address] |= bit;
+    else
+      state.planes[p][address] &= static_cast<uint8_t>(~bit);
+  }
+  ++state.changes;
+}
+
+void fillSpan(int x1, int x2, int y, uint8_t colour) {
+  if (y < 0 || y >= kHeight) return;
+  if (x1 > x2) {
+    const int t = x1;
+    x1 = x2;
+    x2 = t;
+  }
+  if (x1 < 0) x1 = 0;
+  if (x2 >= kWidth) x2 = kWidth - 1;
+  if (x1 > x2) return;
+  uint8_t* line[4];
+  for (int p = 0; p < 4; ++p) line[p] = state.planes[p] + y * kBytesPerLine;
+  int x = x1;
+  // Ragged ends bit by bit, whole bytes in between.
+  while (x <= x2 && (x & 7) != 0) {
+    const uint8_t bit = static_cast<uint8_t>(0x80 >> (x & 7));
+    for (int p = 0; p < 4; ++p) {
+      if (colour & (1 << p))
+        line[p][x >> 3] |= bit;
+      else
+        line[p][x >> 3] &= static_cast<uint8_t>(~bit);
+    }
+    ++x;
+  }
+  while (x + 7 <= x2) {
+    for (int p = 0; p < 4; ++p) line[p][x >> 3] = (colour & (1 << p)) ? 0xFF : 0x00;
+    x += 8;
+  }
+  while (x <= x2) {
+    const uint8_t bit = static_cast<uint8_t>(0x80 >> (x & 7));
+    for (int p = 0; p < 4; ++p) {
+      if (colour & (1 << p))
+        line[p][x >> 3] |= bit;
+      else
+        line[p][x >> 3] &= static_cast<uint8_t>(~bit);
+    }
+    ++x;
+  }
+  ++state.changes;
+}
+
+void setPaletteRegister(int colour, uint8_t dacIndex) {
+  if (colour < 0 || colour > 15) return;
+  state.paletteRegisters[colour] = dacIndex & 0x0F;
+  noteChange();
+}
+
+uint8_t paletteRegister(int colour) {
+  if (colour < 0 || colour > 15) return 0;
+  return state.paletteRegisters[colour];
+}
+
+void setDac(int index, uint8_t red, uint8_t green, uint8_t blue) {
+  if (index < 0 || index > 15) return;
+  state.dac[index][0] = red & 63;
+  state.dac[index][1] = green & 63;
+  state.dac[index][2] = blue & 63;
+  noteChange();
+}
+
+void dac(int index, uint8_t& red, uint8_t& green, uint8_t& blue) {
+  if (index < 0 || index > 15) {
+    red = green = blue = 0;
+    return;
+  }
+  red = state.dac[index][0];
+  green = state.dac[index][1];
+  blue = state.dac[index][2];
+}
+
+uint32_t rgbOf(int colour) {
+  const uint8_t* d = state.dac[state.paletteRegisters[colour & 15]];
+  return (uint32_t{level8(d[0])} << 16) | (uint32_t{level8(d[1])} << 8) | level8(d[2]);
+}
+
+void setDisplayEnabled(bool on) {
+  if (state.displayOn != on) {
+    state.displayOn = on;
+    noteChange();
+  }
+}
+bool displayEnabled() { return state.displayOn; }
+
+uint64_t changeCount() { return state.changes; }
+void noteChange() { ++state.changes; }
+
+const uint8_t* planeData(int plane) { return state.planes[plane & 3]; }
+
+}  // namespace vga
