@@ -121,19 +121,18 @@ void writeByte(int port, uint8_t value) {
   Port& p = portOf(port);
   if (p.fd < 0) return;
   for (;;) {
-    ssize_t n = ::write(p.fd, &value, 1);
+    const ssize_t n = ::write(p.fd, &value, 1);
+    const int error = errno;
     if (n == 1) {
       p.stalled = false;
       ++activity;
       return;
     }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && !p.stalled &&
-        waitWritable(p.fd, kStallMilliseconds)) {
-      continue;
-    }
+    if (n < 0 && error == EINTR) continue;
+    const bool full = n < 0 && (error == EAGAIN || error == EWOULDBLOCK);
+    if (full && !p.stalled && waitWritable(p.fd, kStallMilliseconds)) continue;
     // The device does not take bytes (or failed): this one is lost.
-    p.stalled = n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+    p.stalled = full;
     return;
   }
 }

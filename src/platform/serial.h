@@ -28,5 +28,8 @@ bool byteReceived(int port);
 uint8_t readByte(int port);
 // Closes every open port (end of program, tests).
 void closeAll();
+// Bumped for every byte sent or received on any port: hosts count it as
+// activity, so a program polling for bytes is not taken for an idle one.
+uint64_t activityCount();
 
 }  // namespace serial
