@@ -1,0 +1,123 @@
+// The printers over a device or a file. initialise opens the target for a new
+// job: a regular file (or a path that does not exist yet) is opened for
+// appending, so every job lands after the previous ones; anything else (a
+// printer device) is opened for writing. A device that takes no bytes for a
+// while times the byte out, and the rest of the job is refused at once until
+// the next initialise, so an absent printer never holds the program for long.
+#include "platform/printer.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+
+namespace printer {
+namespace {
+
+constexpr int kTimeOutMilliseconds = 5000;
+constexpr uint8_t kReady = kSelected | kNotBusy;
+constexpr uint8_t kAbsent = kIoError;
+
+struct Port {
+  int fd = -1;
+  uint8_t status = kAbsent;  // of the last operation
+};
+
+Port ports[2];  // LPT1, LPT2
+
+int indexOf(int port) { return port == 2 ? 1 : 0; }
+
+Port& portOf(int port) { return ports[indexOf(port)]; }
+
+void closePort(Port& p) {
+  if (p.fd >= 0) ::close(p.fd);
+  p.fd = -1;
+}
+
+int openTarget(const std::string& path) {
+  struct stat st {};
+  const bool exists = ::stat(path.c_str(), &st) == 0;
+  if (!exists || S_ISREG(st.st_mode)) {
+    return ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  }
+  return ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+}
+
+// Waits until fd can take a byte, at most the given milliseconds.
+bool waitWritable(int fd, int milliseconds) {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
+  for (;;) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) return false;
+    pollfd pfd{fd, POLLOUT, 0};
+    int r = ::poll(&pfd, 1, static_cast<int>(left.count()));
+    if (r > 0) return (pfd.revents & POLLOUT) != 0;
+    if (r < 0 && errno != EINTR) return false;
+  }
+}
+
+uint8_t writeOne(int fd, uint8_t value) {
+  for (;;) {
+    const ssize_t n = ::write(fd, &value, 1);
+    const int error = errno;
+    if (n == 1) return kReady;
+    if (n < 0 && error == EINTR) continue;
+    if (n < 0 && (error == EAGAIN || error == EWOULDBLOCK)) {
+      if (waitWritable(fd, kTimeOutMilliseconds)) continue;
+      return kTimeOut | kIoError;
+    }
+    if (n < 0 && error == ENOSPC) return kOutOfPaper | kIoError;
+    return kIoError;
+  }
+}
+
+}  // namespace
+
+std::string devicePath(int port) {
+  const int n = indexOf(port) + 1;
+  const std::string variable = "TELMIX_LPT" + std::to_string(n);
+  if (const char* named = std::getenv(variable.c_str()); named != nullptr && *named != '\0') {
+    return named;
+  }
+  return "/dev/usb/lp" + std::to_string(n - 1);
+}
+
+uint8_t initialise(int port) {
+  Port& p = portOf(port);
+  closePort(p);
+  p.fd = openTarget(devicePath(port));
+  p.status = p.fd >= 0 ? kReady : kAbsent;
+  return p.status;
+}
+
+uint8_t printByte(int port, uint8_t value) {
+  Port& p = portOf(port);
+  if (p.fd < 0) return p.status = kAbsent;
+  // A timed-out device refuses the rest of its job.
+  if ((p.status & kTimeOut) != 0) return p.status;
+  p.status = writeOne(p.fd, value);
+  return p.status;
+}
+
+uint8_t status(int port) {
+  const Port& p = portOf(port);
+  return p.fd >= 0 ? p.status : kAbsent;
+}
+
+void endJob(int port) {
+  Port& p = portOf(port);
+  closePort(p);
+  p.status = kAbsent;
+}
+
+void closeAll() {
+  endJob(1);
+  endJob(2);
+}
+
+}  // namespace printer
