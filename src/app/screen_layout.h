@@ -1,6 +1,7 @@
 // The fixed editing screen: palette, frames, icons, panels, indicators, grid,
 // the coordinate readout and the full redraw.
 #pragma once
+#include "platform/graphics.h"
 
 struct IconCorner {
   int x;
@@ -19,3 +20,6 @@ void drawGrid(bool shown);
 void updateReadout();
 void fullRedraw();
 void highlightIcon(int i);
+
+// The palette registers as the graphics mode set them (start-up).
+extern gfx::PaletteType savedPalette;

@@ -1,0 +1,35 @@
+#include "app/idle.h"
+
+#include "app/editor_state.h"
+#include "app/title_picture.h"
+#include "platform/clock.h"
+#include "ui/mouse.h"
+
+double timeOfDaySeconds() {
+  int h = 0, m = 0, s = 0, hundredths = 0;
+  dosclock::timeOfDay(h, m, s, hundredths);
+  return h * 3600.0 + m * 60.0 + s + hundredths / 100.0;
+}
+
+void resetIdleTimer() { idleStamp = timeOfDaySeconds(); }
+
+// Across midnight the difference is negative, so the blanking waits until
+// activity has restarted the stamp.
+bool idleTimeElapsed() { return timeOfDaySeconds() - idleStamp > idleLimit; }
+
+void runScreenSaver() {
+  flushKeys();
+  waitRelease();
+  blankDisplay(true);
+  pollMouse();
+  idlePointerX = mouseState.pointerX;
+  idlePointerY = mouseState.pointerY;
+  for (;;) {
+    pollMouse();
+    if (anyButtonHeld() || mouseState.pointerX != idlePointerX || mouseState.pointerY != idlePointerY) break;
+    if (keyWaiting()) break;
+  }
+  blankDisplay(false);
+  flushKeys();
+  waitRelease();
+}

@@ -1,0 +1,110 @@
+#include "app/main_loop.h"
+
+#include "app/dispatch.h"
+#include "app/editor_state.h"
+#include "app/idle.h"
+#include "app/screen_layout.h"
+#include "image/canvas.h"
+#include "platform/host.h"
+#include "tools/pen.h"
+#include "ui/mouse.h"
+
+namespace {
+
+void idleCheck() {
+  if (mouseState.pointerX != idlePointerX || mouseState.pointerY != idlePointerY) {
+    idlePointerX = mouseState.pointerX;
+    idlePointerY = mouseState.pointerY;
+    resetIdleTimer();
+  } else if (idleTimeElapsed()) {
+    runScreenSaver();
+    resetIdleTimer();
+  }
+}
+
+void readoutCheck() {
+  if (mouseState.pointerX == readoutPointerX && mouseState.pointerY == readoutPointerY) return;
+  if (mouseState.cellX != readoutCellX || mouseState.cellY != readoutCellY) {
+    hidePointer();
+    updateReadout();
+    showPointer();
+  }
+  readoutPointerX = mouseState.pointerX;
+  readoutPointerY = mouseState.pointerY;
+  readoutCellX = mouseState.cellX;
+  readoutCellY = mouseState.cellY;
+}
+
+void afterKey() {
+  flushKeys();
+  waitRelease();
+  leftPenCell = Cell{mouseState.cellX, mouseState.cellY};
+  rightPenCell = leftPenCell;
+  if (screenSaverEnabled) resetIdleTimer();
+  showPointer();
+}
+
+void keyboardStep() {
+  // The window's close button asks the same question as Esc.
+  if (platform::takeCloseRequest()) {
+    hidePointer();
+    dispatchKey(kKeyEsc);
+    afterKey();
+    return;
+  }
+  if (!keyWaiting()) return;
+  const uint16_t code = readKey();
+  hidePointer();
+  dispatchKey(code);
+  afterKey();
+}
+
+void penStep() {
+  const Cell here{mouseState.cellX, mouseState.cellY};
+  if (buttonHeld(0) && !(here == leftPenCell)) {
+    hidePointer();
+    if (brushNumber == 0)
+      plotCell(here.x, here.y, inkValue);
+    else
+      stampBrush(here.x, here.y, inkValue);
+    showPointer();
+    leftPenCell = here;
+    rightPenCell = Cell{};
+  }
+  if (buttonHeld(1) && !(here == rightPenCell)) {
+    const uint8_t other = static_cast<uint8_t>(1 - inkValue);
+    hidePointer();
+    if (brushNumber == 0)
+      plotCell(here.x, here.y, other);
+    else
+      stampBrush(here.x, here.y, other);
+    showPointer();
+    rightPenCell = here;
+    leftPenCell = Cell{};
+  }
+}
+
+}  // namespace
+
+void runMainLoopPass() {
+  pollMouse();
+  const bool onCanvas = mouseState.cellX != kNoCell;
+  if (snapMode && onCanvas && anyButtonHeld()) {
+    mouseState.cellX = static_cast<int16_t>(mouseState.cellX & ~1);
+    mouseState.cellY = static_cast<int16_t>(mouseState.cellY & ~1);
+  }
+  if (specialMode && onCanvas && anyButtonHeld()) joinPenStroke();
+  if (screenSaverEnabled) idleCheck();
+  readoutCheck();
+  keyboardStep();
+  if (mouseState.cellX == kNoCell)
+    dispatchClick();
+  else
+    penStep();
+}
+
+void runMainLoop() {
+  do {
+    runMainLoopPass();
+  } while (!exitRequested);
+}

@@ -1,0 +1,115 @@
+#include "app/startup.h"
+
+#include "app/editor_state.h"
+#include "app/idle.h"
+#include "app/main_loop.h"
+#include "app/resource.h"
+#include "app/screen_layout.h"
+#include "app/title_picture.h"
+#include "image/grob_image.h"
+#include "platform/console.h"
+#include "platform/graphics.h"
+#include "text/readout_labels.h"
+#include "tools/pen.h"
+#include "ui/buttons.h"
+#include "ui/mouse.h"
+#include "ui/title.h"
+
+namespace {
+
+void setInitialValues() {
+  exitRequested = false;
+  snapMode = false;
+  specialMode = false;
+  gridOn = true;
+  inkValue = 1;
+  screenSaverEnabled = false;
+  idlePointerX = idlePointerY = 0;
+  readoutCellX = readoutCellY = kNoCell;
+  leftPenCell = Cell{};
+  rightPenCell = Cell{};
+  brushNumber = 0;
+  clipExtentX = clipExtentY = 0;
+  comPortNumber = 2;
+  markerColour = 12;
+  mouseSpeed = 1.5;
+  printerPortNumber = 1;
+  resolutionChoice = 2;
+  initIconTable();
+  clearAllPictures();
+}
+
+void drawEditingScreen() {
+  drawScreen();
+  drawHeaderPictures();
+  drawColourIndicator();
+  drawReadoutLabels();
+  drawCharSetIndicator();
+  drawBrushIndicator();
+  drawGrid(true);
+}
+
+void leave() {
+  hidePointer();
+  gfx::closeGraph();
+  console::setTextColour(7);
+  console::setTextBackground(0);
+  console::clearScreen();
+  showExitText();
+  console::flush();
+}
+
+}  // namespace
+
+int runTelmix() {
+  setInitialValues();
+
+  switch (openResourceFile()) {
+    case ResourceCheck::missing:
+      console::writeLine(buildTitle());
+      console::writeLine("Impossible to find TELMIX.TLX....");
+      console::flush();
+      return 0;
+    case ResourceCheck::wrongSize:
+      console::writeLine("Packed file corrupted !!!!!");
+      console::flush();
+      return 0;
+    case ResourceCheck::ok:
+      break;
+  }
+
+  if (!gfx::registerDriver() || !resetMouse()) {
+    console::writeLine(buildTitle());
+    console::writeLine("VGA and mouse are obligatory... Sorry...");
+    console::flush();
+    return 0;
+  }
+
+  gfx::initGraph();
+  gfx::getPalette(savedPalette);
+  showTitlePicture();
+  gfx::clearDevice();
+  setPalette();
+  loadButtonFaces();
+  drawEditingScreen();
+  blankDisplay(false);
+  if (resetMouse()) showPointer();
+
+  pollMouse();
+  leftPenCell = Cell{};
+  rightPenCell = Cell{};
+  readoutCellX = readoutCellY = kNoCell;
+  readoutPointerX = mouseState.pointerX;
+  readoutPointerY = mouseState.pointerY;
+  exitRequested = false;
+  snapMode = false;
+  updateReadout();
+  specialMode = false;
+  applyMouseSpeed();
+  screenSaverEnabled = false;
+  resetIdleTimer();
+
+  runMainLoop();
+  leave();
+  return 0;
+}

@@ -1,0 +1,7 @@
+// The question before the two commands that cannot be undone.
+#pragma once
+
+enum ConfirmKind { kConfirmExit = 0, kConfirmClear = 1 };
+
+// Shows the command's word in dots with accept and cancel; true for yes.
+bool confirmAction(int kind);
