@@ -41,6 +41,7 @@ const char* stepName(const Step& step) {
     case Step::expectDisplay: return "expect-display";
     case Step::expectOutput: return "expect-output";
     case Step::expectKeys: return "expect-keys";
+    case Step::machine: return "machine";
   }
   return "step";
 }
@@ -56,6 +57,12 @@ HeadlessHost::HeadlessHost() {
 }
 
 void HeadlessHost::setScript(std::vector<Step> steps, std::string name) {
+  for (const Step& step : steps) {
+    if (step.kind != Step::machine) continue;
+    if (step.text == "no-display") display_ = false;
+    if (step.text == "no-mouse") mouse_ = false;
+    if (step.text == "start-time") now_ = step.value;
+  }
   steps_ = std::move(steps);
   name_ = std::move(name);
   next_ = 0;
@@ -163,6 +170,8 @@ void HeadlessHost::advance() {
       case Step::wait:
         waitUntil_ = now_ + step.value / 1000.0;
         continue;
+      case Step::machine:
+        continue;
       case Step::expectExit:
         expectingExit_ = true;
         expectExitLine_ = step.line;
@@ -249,7 +258,7 @@ bool HeadlessHost::applyOutputStep(const Step& step, std::string& message) {
 bool HeadlessHost::finishAfterExit(std::string& message) {
   for (; next_ < steps_.size(); ++next_) {
     const Step& step = steps_[next_];
-    if (step.kind == Step::expectExit) continue;
+    if (step.kind == Step::expectExit || step.kind == Step::machine) continue;
     if (step.kind == Step::wait) continue;
     if (step.kind == Step::shot || step.kind == Step::picture || step.kind == Step::expectCell ||
         step.kind == Step::expectOutput || step.kind == Step::expectPixel || step.kind == Step::expectKeys ||

@@ -146,6 +146,16 @@ bool parseScript(const std::string& text, std::vector<Step>& steps, std::string&
       if (!ints(1, n)) return bad("expect-keys takes a count");
       step.kind = Step::expectKeys;
       step.value = n[0];
+    } else if (verb == "machine") {
+      // What the machine offers, set before the program starts.
+      if (w.size() == 2 && (w[1] == "no-display" || w[1] == "no-mouse")) {
+        step.text = w[1];
+      } else if (w.size() == 3 && w[1] == "start-time" && toInt(w[2], step.value) && step.value >= 0) {
+        step.text = w[1];
+      } else {
+        return bad("machine takes no-display, no-mouse or start-time SECONDS");
+      }
+      step.kind = Step::machine;
     } else {
       return bad("unknown step");
     }

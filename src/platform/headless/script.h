@@ -10,7 +10,7 @@ namespace headless {
 struct Step {
   enum Kind {
     move, press, release, click, key, wait, shot, picture, expectExit,
-    expectPixel, expectCell, expectDisplay, expectOutput, expectKeys,
+    expectPixel, expectCell, expectDisplay, expectOutput, expectKeys, machine,
   };
   Kind kind = wait;
   int line = 0;         // line of the script, for messages

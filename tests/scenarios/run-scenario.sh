@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Runs one scenario script with telmix-play in a folder of its own.
+#   run-scenario.sh TELMIX-PLAY TELMIX.TLX SCRIPT OUTPUT-FOLDER
+# Lines "#= resource none" or "#= resource size N" in the script change the
+# resource file the program finds; "#= status N" is the exit status expected
+# (0 by default); "#= env NAME=VALUE" sets a variable for the run.
+set -u
+play=$1 resource=$2 script=$3 out=$4
+rm -rf "$out" && mkdir -p "$out" || exit 2
+expected=0
+envs=()
+resource_mode=copy
+size=""
+while read -r _ key a b; do
+  case "$key" in
+    resource) resource_mode=$a; size=${b:-} ;;
+    status) expected=$a ;;
+    env) envs+=("$a") ;;
+  esac
+done < <(grep -E '^#= ' "$script")
+case "$resource_mode" in
+  copy) cp "$resource" "$out/TELMIX.TLX" ;;
+  none) ;;
+  size) head -c "$size" /dev/zero > "$out/TELMIX.TLX"
+        dd if="$resource" of="$out/TELMIX.TLX" conv=notrunc status=none bs=1 count="$size" 2>/dev/null || true ;;
+esac
+# The program also looks for its resource file beside itself: run a copy
+# from the folder, so that the folder alone decides.
+cp "$play" "$out/telmix-play" || exit 2
+cd "$out" || exit 2
+env "${envs[@]+"${envs[@]}"}" ./telmix-play "$script" > stdout.txt 2> stderr.txt
+status=$?
+cat stdout.txt
+cat stderr.txt >&2
+if [ "$status" -ne "$expected" ]; then
+  echo "scenario $(basename "$script"): exit status $status, expected $expected" >&2
+  exit 1
+fi
+exit 0
