@@ -17,6 +17,10 @@
 
 namespace {
 
+void leave();
+
+}  // namespace
+
 void setInitialValues() {
   exitRequested = false;
   snapMode = false;
@@ -48,6 +52,8 @@ void drawEditingScreen() {
   drawBrushIndicator();
   drawGrid(true);
 }
+
+namespace {
 
 void leave() {
   hidePointer();

@@ -3,3 +3,8 @@
 #pragma once
 
 int runTelmix();
+
+// Start-up's pieces: every setting to its value at start, and the editing
+// screen drawn piece by piece as the start-up draws it.
+void setInitialValues();
+void drawEditingScreen();
