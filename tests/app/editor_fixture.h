@@ -1,0 +1,78 @@
+// The editor as the start-up leaves it, on the headless host, with scripted
+// input played through passes of the main loop.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/editor_state.h"
+#include "app/main_loop.h"
+#include "app/resource.h"
+#include "app/screen_layout.h"
+#include "app/startup.h"
+#include "image/grob_image.h"
+#include "platform/graphics.h"
+#include "platform/headless/headless_host.h"
+#include "platform/keyboard.h"
+#include "platform/vga.h"
+#include "ui/buttons.h"
+#include "ui/mouse.h"
+
+class EditorFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::installHost(&host);
+    host.setEndHandler([this](bool failed, const std::string& message) {
+      if (failed) ADD_FAILURE() << message;
+      scriptEnded = true;
+    });
+    ASSERT_EQ(openResourceFileAt(TELMIX_RESOURCE_FILE), ResourceCheck::ok);
+    kbd::clearBuffer();
+    setInitialValues();
+    gfx::initGraph();
+    gfx::getPalette(savedPalette);
+    setPalette();
+    loadButtonFaces();
+    drawEditingScreen();
+    ASSERT_TRUE(resetMouse());
+    showPointer();
+    applyMouseSpeed();
+    pollMouse();
+    readoutPointerX = mouseState.pointerX;
+    readoutPointerY = mouseState.pointerY;
+    updateReadout();
+  }
+
+  void TearDown() override {
+    mousedrv::notifyButtons(0);
+    platform::installHost(nullptr);
+  }
+
+  // Plays a script through the main loop until it is used up, then a few
+  // passes more so that its last step has been acted on.
+  void play(const std::string& script) {
+    std::vector<headless::Step> steps;
+    std::string error;
+    ASSERT_TRUE(headless::parseScript(script, steps, error)) << error;
+    scriptEnded = false;
+    host.setScript(std::move(steps), "test");
+    for (int guard = 0; !scriptEnded && guard < 2000000; ++guard) runMainLoopPass();
+    for (int i = 0; i < 5; ++i) runMainLoopPass();
+    ASSERT_TRUE(scriptEnded) << "the script was not used up";
+  }
+
+  // Every pixel of the screen, for comparing two moments.
+  static std::vector<uint8_t> screen() {
+    std::vector<uint8_t> pixels(vga::kWidth * vga::kHeight);
+    for (int y = 0; y < vga::kHeight; ++y)
+      for (int x = 0; x < vga::kWidth; ++x) pixels[y * vga::kWidth + x] = vga::pixel(x, y);
+    return pixels;
+  }
+
+  // The pointer position over cell (x, y).
+  static std::string at(int x, int y) { return std::to_string(43 + 4 * x) + " " + std::to_string(54 + 4 * y); }
+
+  headless::HeadlessHost host;
+  bool scriptEnded = false;
+};

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include "app/editor_fixture.h"
+#include "app/idle.h"
+#include "tools/pen.h"
+
+using MainLoopTest = EditorFixture;
+
+TEST_F(MainLoopTest, BothButtonsOverOneCellAlternateTheirValues) {
+  play("move " + at(20, 20) + "\npress left\nwait 5\n");
+  const uint8_t afterLeft = workImage.at(20, 20);
+  EXPECT_EQ(afterLeft, 1);
+  // With both held, each button's last cell is reset by the other: every
+  // pass writes ink and then paper.
+  mousedrv::notifyButtons(3);
+  for (int i = 0; i < 4; ++i) {
+    runMainLoopPass();
+    EXPECT_EQ(workImage.at(20, 20), 0);
+    EXPECT_TRUE(leftPenCell.none());
+    EXPECT_EQ(rightPenCell, (Cell{20, 20}));
+  }
+}
+
+TEST_F(MainLoopTest, AKeyWhileAButtonIsHeldStopsThePenOnThatCell) {
+  play("move " + at(30, 30) + "\npress left\nwait 5\n");
+  ASSERT_EQ(workImage.at(30, 30), 1);
+  workImage.at(30, 30) = 0;  // so a second write would show
+  // The key's pass waits for the release, then takes the pointer's cell as
+  // both pens' last cell: pressing again there writes nothing.
+  play("key F7\nwait 5\nrelease left\nwait 5\npress left\nwait 5\n");
+  EXPECT_EQ(leftPenCell, (Cell{30, 30}));
+  EXPECT_EQ(workImage.at(30, 30), 0);
+  play("move " + at(31, 30) + "\nwait 5\nrelease left\n");
+  EXPECT_EQ(workImage.at(31, 30), 1);
+}
+
+TEST_F(MainLoopTest, SnapShowsTheSnappedCellOnlyWhileAButtonIsHeld) {
+  snapMode = true;
+  play("move 71 90\nwait 5\n");
+  EXPECT_EQ(mouseState.cellX, 7);
+  EXPECT_EQ(readoutCellX, 7);
+  play("press left\nmove 72 90\nwait 5\n");
+  EXPECT_EQ(readoutCellX, 6);
+  EXPECT_EQ(readoutCellY, 8);
+  play("release left\n");
+}
+
+TEST_F(MainLoopTest, PointerLocks) {
+  struct Case {
+    const char* keys;
+    int moveX, moveY;
+    int wantX, wantY;
+  };
+  const Case cases[] = {
+      // Home: vertical only; End: horizontal only; PgUp: over the canvas.
+      {"key Home", 400, 100, 300, 100},
+      {"key End", 400, 100, 400, 200},
+      {"key PgUp", 620, 400, 565, 307},
+      // Del confines to rows 0..439.
+      {"key Del", 620, 470, 620, 439},
+  };
+  for (const Case& c : cases) {
+    confinePointer(0, 0, 639, 479);
+    play("move 300 200\n" + std::string(c.keys) + "\nmove " + std::to_string(c.moveX) + " " +
+         std::to_string(c.moveY) + "\nwait 5\n");
+    EXPECT_EQ(mouseState.pointerX, c.wantX) << c.keys;
+    EXPECT_EQ(mouseState.pointerY, c.wantY) << c.keys;
+  }
+  // Home and End off the canvas do nothing.
+  confinePointer(0, 0, 639, 479);
+  play("move 20 400\nkey Home\nkey End\nmove 600 450\nwait 5\n");
+  EXPECT_EQ(mouseState.pointerX, 600);
+  EXPECT_EQ(mouseState.pointerY, 450);
+}
+
+TEST_F(MainLoopTest, IdleBlankingAfterSixtySecondsWhenArmed) {
+  screenSaverEnabled = true;
+  resetIdleTimer();
+  play("move 300 400\nwait 59000\nexpect-display on\nwait 2000\nexpect-display off\n"
+       "key A\nwait 20\nexpect-display on\nexpect-keys 0\n");
+  // The key that ended the blanking had no other effect.
+  EXPECT_FALSE(exitRequested);
+}
+
+TEST_F(MainLoopTest, IdleBlankingWaitsWhenTheIdleSpellSpansMidnight) {
+  screenSaverEnabled = true;
+  host.setStartTime(24 * 3600.0 - 30);
+  resetIdleTimer();
+  // 30 s before midnight, 90 s of quiet: the clock wrapped, nothing blanks.
+  play("move 300 400\nwait 90000\nexpect-display on\n");
+  // A move restarts the stamp; 61 s later the display blanks.
+  play("move 301 400\nwait 61000\nexpect-display off\nmove 305 400\nwait 10\n");
+}
+
+TEST_F(MainLoopTest, WithoutTheFlagTheDisplayStaysOn) {
+  play("move 300 400\nwait 70000\nexpect-display on\n");
+}
+
+TEST_F(MainLoopTest, TheWindowsCloseButtonAsksLikeEsc) {
+  platform::requestClose();
+  play("wait 20\nexpect-pixel 200 150 15\nkey Enter\nwait 20\n");
+  EXPECT_TRUE(exitRequested);
+}
+
+TEST_F(MainLoopTest, EmptyClipboardIconOnlyFlashes) {
+  play("move 300 400\nwait 5\n");
+  const std::vector<uint8_t> before = screen();
+  play("move 620 260\nclick left\nwait 20\nmove 300 400\nwait 5\n");
+  EXPECT_EQ(screen(), before);
+}
+
+TEST_F(MainLoopTest, IconSixteenSwitchesTheGridAndEndsUnlit) {
+  play("move 590 290\nclick left\nwait 20\nmove 300 400\nwait 5\n");
+  EXPECT_FALSE(gridOn);
+  EXPECT_EQ(vga::pixel(46, 54), 0);
+  // Its clear pixels are light grey again, not green.
+  int green = 0;
+  for (int y = 280; y <= 302; ++y)
+    for (int x = 576; x <= 598; ++x) green += vga::pixel(x, y) == 2;
+  EXPECT_EQ(green, 0);
+}
