@@ -75,6 +75,7 @@ xs_logical_pixel() {
 
 # User plus system CPU time of the program so far, in clock ticks.
 xs_cpu_ticks() {
+  [ -r "/proc/$XS_APP_PID/stat" ] || { xs_fail "the program is no longer running"; return 1; }
   # Fields after the command name (which is in parentheses): utime is 14, stime 15.
   sed 's/^.*) //' "/proc/$XS_APP_PID/stat" | awk '{ print $12 + $13 }'
 }

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# idle-cpu.sh BUILD_DIR: how much of one core the real program uses while the
+# user does nothing, on the editing screen and inside the exit confirmation,
+# each over 10 seconds under Xvfb. Prints the figures; judges nothing.
+set -u
+if [ $# -ne 1 ]; then
+  echo "usage: idle-cpu.sh BUILD_DIR" >&2
+  exit 2
+fi
+build=$(realpath "$1")
+source "$(dirname "$0")/../tests/smoke/xsession.sh"
+trap xs_cleanup EXIT
+
+seconds=10
+tick=$(getconf CLK_TCK)
+
+# CPU use over the next $seconds seconds, in per cent of one core.
+measure() {
+  local before after
+  before=$(xs_cpu_ticks) || return 1
+  sleep "$seconds"
+  after=$(xs_cpu_ticks) || return 1
+  awk -v t=$(( after - before )) -v hz="$tick" -v s="$seconds" 'BEGIN { printf "%.1f", 100 * t / hz / s }'
+}
+
+xs_require_tools || exit 1
+xs_start_xvfb || exit 1
+xs_start_telmix "$build/telmix" "$build/TELMIX.TLX" || exit 1
+xs_wait_window || exit 1
+
+sleep 1
+xs_keys space  # past the title picture
+sleep 2
+editing=$(measure) || exit 1
+echo "idle on the editing screen: ${editing}% of one core"
+
+xs_keys Escape  # the exit confirmation
+sleep 2
+dialog=$(measure) || exit 1
+echo "idle in the exit confirmation: ${dialog}% of one core"
+
+xs_keys Return
+xs_wait_exit 10 || exit 1
