@@ -22,27 +22,30 @@ echo "window ${XS_WIN_W}x${XS_WIN_H} at ${XS_WIN_X},${XS_WIN_Y} on $DISPLAY"
 sleep 1
 xs_keys space
 
+# Waits until logical pixel (X, Y) shows "R G B", for a few seconds at most.
+await_pixel() {
+  local x=$1 y=$2 want=$3 got=""
+  for _ in $(seq 40); do
+    got=$(xs_logical_pixel "$x" "$y") || return 1
+    [ "$got" = "$want" ] && return 0
+    sleep 0.25
+  done
+  echo "FAIL: $4: ($x,$y) shows $got, not $want" >&2
+  return 1
+}
+
 # The separator bar above the message box: (0,410)-(639,412) in light grey.
-want="170 170 170"
-got=""
-for _ in $(seq 40); do
-  got=$(xs_logical_pixel 320 411) || exit 1
-  [ "$got" = "$want" ] && break
-  sleep 0.25
-done
-if [ "$got" != "$want" ]; then
-  echo "FAIL: the separator bar at (320,411) shows $got, not $want" >&2
-  exit 1
-fi
+grey="170 170 170"
+await_pixel 320 411 "$grey" "no editing screen" || exit 1
 for x in 0 639; do
-  got=$(xs_logical_pixel "$x" 410) || exit 1
-  [ "$got" = "$want" ] || { echo "FAIL: the separator bar at ($x,410) shows $got" >&2; exit 1; }
+  [ "$(xs_logical_pixel "$x" 410)" = "$grey" ] ||
+    { echo "FAIL: the separator bar does not reach ($x,410)" >&2; exit 1; }
 done
 echo "editing screen shown"
 
-# Esc asks for confirmation, Enter confirms.
+# Esc asks for confirmation (its frame is white), Enter confirms.
 xs_keys Escape
-sleep 0.5
+await_pixel 300 150 "255 255 255" "no exit confirmation" || exit 1
 xs_keys Return
 xs_wait_exit 15 || { cat "$XS_APP_DIR/stderr" >&2; exit 1; }
 if [ "$XS_APP_STATUS" -ne 0 ]; then
