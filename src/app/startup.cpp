@@ -110,6 +110,10 @@ int runTelmix() {
   exitRequested = false;
   snapMode = false;
   updateReadout();
+  // The readout now shows the pointer's cell; remember it as shown, so that
+  // leaving the canvas straight away brings 500 500.
+  readoutCellX = mouseState.cellX;
+  readoutCellY = mouseState.cellY;
   specialMode = false;
   applyMouseSpeed();
   screenSaverEnabled = false;

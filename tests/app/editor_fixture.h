@@ -15,6 +15,7 @@
 #include "platform/graphics.h"
 #include "platform/headless/headless_host.h"
 #include "platform/keyboard.h"
+#include "platform/mouse_driver.h"
 #include "platform/vga.h"
 #include "ui/buttons.h"
 #include "ui/mouse.h"
@@ -42,6 +43,8 @@ class EditorFixture : public ::testing::Test {
     readoutPointerX = mouseState.pointerX;
     readoutPointerY = mouseState.pointerY;
     updateReadout();
+    readoutCellX = mouseState.cellX;
+    readoutCellY = mouseState.cellY;
   }
 
   void TearDown() override {

@@ -59,13 +59,13 @@ TEST_F(UnpackRunsTest, AfterPlaneThreeTheNextScreenLineBegins) {
   unpackRuns(data.data(), static_cast<uint32_t>(data.size()), 80);
   for (int p = 0; p < 4; ++p) EXPECT_EQ(vga::planeByte(p, 79), p + 1);
   EXPECT_EQ(vga::planeByte(0, 80), 0x09);
-  EXPECT_EQ(vga::pixel(0, 0), 1 + 0 + 4 + 0);  // planes 0 and 2 hold set low bits
+  EXPECT_EQ(vga::pixel(7, 0), 1 + 0 + 4 + 0);  // the low bit is the rightmost pixel: planes 0 and 2
 }
 
 TEST_F(UnpackRunsTest, StopsAfterTheLastScreenLine) {
   // Far more data than the screen holds: nothing is written past its end.
   std::vector<uint8_t> data;
-  for (int i = 0; i < 2000; ++i) {
+  for (int i = 0; i < 3000; ++i) {
     data.push_back(0xFF);  // a run of 63 ...
     data.push_back(0x5A);  // ... of 5Ah
   }
