@@ -15,26 +15,26 @@ constexpr const char* kIdentification =
 
 BlockSpec pictureBlock(std::string name, uint32_t offset, uint32_t length, Source source,
                        std::string file, PictureLayout layout) {
-  BlockSpec spec;
-  spec.name = std::move(name);
-  spec.offset = offset;
-  spec.length = length;
-  spec.source = source;
-  spec.file = std::move(file);
-  spec.layout = std::move(layout);
-  return spec;
+  BlockSpec desc;
+  desc.name = std::move(name);
+  desc.offset = offset;
+  desc.length = length;
+  desc.source = source;
+  desc.file = std::move(file);
+  desc.layout = std::move(layout);
+  return desc;
 }
 
 BlockSpec textBlock(std::string name, uint32_t offset, uint32_t length, std::string file,
                     TextRules rules) {
-  BlockSpec spec;
-  spec.name = std::move(name);
-  spec.offset = offset;
-  spec.length = length;
-  spec.source = Source::text;
-  spec.file = std::move(file);
-  spec.text = rules;
-  return spec;
+  BlockSpec desc;
+  desc.name = std::move(name);
+  desc.offset = offset;
+  desc.length = length;
+  desc.source = Source::text;
+  desc.file = std::move(file);
+  desc.text = rules;
+  return desc;
 }
 
 PictureLayout same(uint32_t count, PictureSize size, uint32_t firstByte = 0) {
@@ -125,15 +125,15 @@ bool readAsset(const std::string& path, std::string& text, std::string& error) {
   return false;
 }
 
-bool buildBlock(const BlockSpec& spec, const std::string& assetsDir, Bytes& block,
+bool buildBlock(const BlockSpec& desc, const std::string& assetsDir, Bytes& block,
                 PackReport& report, std::string& error) {
-  block.assign(spec.length, 0);
-  switch (spec.source) {
+  block.assign(desc.length, 0);
+  switch (desc.source) {
     case Source::zeros:
       return true;
     case Source::identification: {
       std::string id = kIdentification;
-      if (id.size() > spec.length) {
+      if (id.size() > desc.length) {
         error = "the identification line is longer than the block";
         return false;
       }
@@ -144,32 +144,32 @@ bool buildBlock(const BlockSpec& spec, const std::string& assetsDir, Bytes& bloc
       break;
   }
 
-  std::string path = assetsDir + "/" + spec.file;
+  std::string path = assetsDir + "/" + desc.file;
   if (!fileExists(path)) {
-    if (spec.source == Source::title && fileExists(assetsDir + "/" + spec.palette)) {
-      error = "the palette " + spec.palette + " is there but not the picture";
+    if (desc.source == Source::title && fileExists(assetsDir + "/" + desc.palette)) {
+      error = "the palette " + desc.palette + " is there but not the picture";
       return false;
     }
-    report.blankBlocks.push_back(spec.name);
+    report.blankBlocks.push_back(desc.name);
     // A text not written yet is an empty text, so that its reader finds its
     // end at once instead of unscrambling zeros into noise.
-    if (spec.source == Source::text) {
-      TextRules empty = spec.text;
+    if (desc.source == Source::text) {
+      TextRules empty = desc.text;
       empty.maxColumns = 0;
-      return buildTextBlock("", empty, spec.length, block, error);
+      return buildTextBlock("", empty, desc.length, block, error);
     }
     return true;
   }
   std::string text;
   if (!readAsset(path, text, error)) return false;
 
-  switch (spec.source) {
+  switch (desc.source) {
     case Source::bits:
     case Source::pixels: {
-      PixelKind kind = spec.source == Source::bits ? PixelKind::bits : PixelKind::colours;
+      PixelKind kind = desc.source == Source::bits ? PixelKind::bits : PixelKind::colours;
       std::vector<ArtItem> items;
       return parseArt(text, kind, items, error) &&
-             packArt(items, kind, spec.layout, spec.length, block, error);
+             packArt(items, kind, desc.layout, desc.length, block, error);
     }
     case Source::title: {
       std::vector<ArtItem> items;
@@ -180,19 +180,19 @@ bool buildBlock(const BlockSpec& spec, const std::string& assetsDir, Bytes& bloc
       }
       std::string paletteText;
       Palette palette{};
-      if (!readTextFile(assetsDir + "/" + spec.palette, paletteText)) {
-        error = "cannot read its palette " + spec.palette;
+      if (!readTextFile(assetsDir + "/" + desc.palette, paletteText)) {
+        error = "cannot read its palette " + desc.palette;
         return false;
       }
       if (!parsePalette(paletteText, palette, error)) {
-        error = spec.palette + ": " + error;
+        error = desc.palette + ": " + error;
         return false;
       }
-      return buildTitleBlock(items[0].picture, palette, spec.length, kTitleDataLength, block,
+      return buildTitleBlock(items[0].picture, palette, desc.length, kTitleDataLength, block,
                              report.titlePackedBytes, error);
     }
     case Source::text:
-      return buildTextBlock(text, spec.text, spec.length, block, error);
+      return buildTextBlock(text, desc.text, desc.length, block, error);
     default:
       return true;
   }
@@ -209,15 +209,15 @@ bool packResourceFile(const std::string& assetsDir, Bytes& file, PackReport& rep
                       std::string& error) {
   file.clear();
   report = {};
-  for (const BlockSpec& spec : resourceBlocks()) {
-    if (spec.offset != file.size()) {
-      error = "block '" + spec.name + "' is listed at offset " + std::to_string(spec.offset) +
+  for (const BlockSpec& desc : resourceBlocks()) {
+    if (desc.offset != file.size()) {
+      error = "block '" + desc.name + "' is listed at offset " + std::to_string(desc.offset) +
               ", the blocks before it end at " + std::to_string(file.size());
       return false;
     }
     Bytes block;
-    if (!buildBlock(spec, assetsDir, block, report, error)) {
-      error = "block '" + spec.name + "'" + (spec.file.empty() ? "" : " (" + spec.file + ")") +
+    if (!buildBlock(desc, assetsDir, block, report, error)) {
+      error = "block '" + desc.name + "'" + (desc.file.empty() ? "" : " (" + desc.file + ")") +
               ": " + error;
       return false;
     }
