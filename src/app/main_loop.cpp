@@ -59,26 +59,27 @@ void keyboardStep() {
   afterKey();
 }
 
+// One button's write: its value at the cell, with the selected brush.
+void penWrite(Cell here, uint8_t value) {
+  hidePointer();
+  if (brushNumber == 0)
+    plotCell(here.x, here.y, value);
+  else
+    stampBrush(here.x, here.y, value);
+  showPointer();
+}
+
+// Each button writes only when the pointer reached another cell; a write
+// forgets the other button's last cell, so both held alternate.
 void penStep() {
   const Cell here{mouseState.cellX, mouseState.cellY};
   if (buttonHeld(0) && !(here == leftPenCell)) {
-    hidePointer();
-    if (brushNumber == 0)
-      plotCell(here.x, here.y, inkValue);
-    else
-      stampBrush(here.x, here.y, inkValue);
-    showPointer();
+    penWrite(here, inkValue);
     leftPenCell = here;
     rightPenCell = Cell{};
   }
   if (buttonHeld(1) && !(here == rightPenCell)) {
-    const uint8_t other = static_cast<uint8_t>(1 - inkValue);
-    hidePointer();
-    if (brushNumber == 0)
-      plotCell(here.x, here.y, other);
-    else
-      stampBrush(here.x, here.y, other);
-    showPointer();
+    penWrite(here, static_cast<uint8_t>(1 - inkValue));
     rightPenCell = here;
     leftPenCell = Cell{};
   }

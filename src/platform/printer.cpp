@@ -6,6 +6,8 @@
 // the next initialise, so an absent printer never holds the program for long.
 #include "platform/printer.h"
 
+#include "platform/devices.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -48,19 +50,6 @@ int openTarget(const std::string& path) {
 }
 
 // Waits until fd can take a byte, at most the given milliseconds.
-bool waitWritable(int fd, int milliseconds) {
-  using Clock = std::chrono::steady_clock;
-  const auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
-  for (;;) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    if (left.count() <= 0) return false;
-    pollfd pfd{fd, POLLOUT, 0};
-    int r = ::poll(&pfd, 1, static_cast<int>(left.count()));
-    if (r > 0) return (pfd.revents & POLLOUT) != 0;
-    if (r < 0 && errno != EINTR) return false;
-  }
-}
-
 uint8_t writeOne(int fd, uint8_t value) {
   for (;;) {
     const ssize_t n = ::write(fd, &value, 1);
@@ -68,7 +57,7 @@ uint8_t writeOne(int fd, uint8_t value) {
     if (n == 1) return kReady;
     if (n < 0 && error == EINTR) continue;
     if (n < 0 && (error == EAGAIN || error == EWOULDBLOCK)) {
-      if (waitWritable(fd, kTimeOutMilliseconds)) continue;
+      if (devices::waitWritable(fd, kTimeOutMilliseconds)) continue;
       return kTimeOut | kIoError;
     }
     if (n < 0 && error == ENOSPC) return kOutOfPaper | kIoError;
@@ -78,14 +67,7 @@ uint8_t writeOne(int fd, uint8_t value) {
 
 }  // namespace
 
-std::string devicePath(int port) {
-  const int n = indexOf(port) + 1;
-  const std::string variable = "TELMIX_LPT" + std::to_string(n);
-  if (const char* named = std::getenv(variable.c_str()); named != nullptr && *named != '\0') {
-    return named;
-  }
-  return "/dev/usb/lp" + std::to_string(n - 1);
-}
+std::string devicePath(int port) { return devices::devicePath("TELMIX_LPT", indexOf(port) + 1, "/dev/usb/lp"); }
 
 uint8_t initialise(int port) {
   Port& p = portOf(port);

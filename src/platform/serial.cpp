@@ -2,6 +2,8 @@
 // one-byte lookahead, which stands in for the UART's receiver buffer register.
 #include "platform/serial.h"
 
+#include "platform/devices.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -55,29 +57,9 @@ bool configure(int fd) {
 }
 
 // Waits until fd can take a byte, at most the given milliseconds.
-bool waitWritable(int fd, int milliseconds) {
-  using Clock = std::chrono::steady_clock;
-  const auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
-  for (;;) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    if (left.count() <= 0) return false;
-    pollfd pfd{fd, POLLOUT, 0};
-    int r = ::poll(&pfd, 1, static_cast<int>(left.count()));
-    if (r > 0) return (pfd.revents & POLLOUT) != 0;
-    if (r < 0 && errno != EINTR) return false;
-  }
-}
-
 }  // namespace
 
-std::string devicePath(int port) {
-  const int n = indexOf(port) + 1;
-  const std::string variable = "TELMIX_COM" + std::to_string(n);
-  if (const char* named = std::getenv(variable.c_str()); named != nullptr && *named != '\0') {
-    return named;
-  }
-  return "/dev/ttyS" + std::to_string(n - 1);
-}
+std::string devicePath(int port) { return devices::devicePath("TELMIX_COM", indexOf(port) + 1, "/dev/ttyS"); }
 
 bool setLine(int port) {
   Port& p = portOf(port);
@@ -130,7 +112,7 @@ void writeByte(int port, uint8_t value) {
     }
     if (n < 0 && error == EINTR) continue;
     const bool full = n < 0 && (error == EAGAIN || error == EWOULDBLOCK);
-    if (full && !p.stalled && waitWritable(p.fd, kStallMilliseconds)) continue;
+    if (full && !p.stalled && devices::waitWritable(p.fd, kStallMilliseconds)) continue;
     // The device does not take bytes (or failed): this one is lost.
     p.stalled = full;
     return;

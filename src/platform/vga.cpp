@@ -89,32 +89,21 @@ void fillSpan(int x1, int x2, int y, uint8_t colour) {
   if (x1 > x2) return;
   uint8_t* line[4];
   for (int p = 0; p < 4; ++p) line[p] = state.planes[p] + y * kBytesPerLine;
-  int x = x1;
+  auto putBit = [&](int x) {
+    const uint8_t bit = static_cast<uint8_t>(0x80 >> (x & 7));
+    for (int p = 0; p < 4; ++p) {
+      if (colour & (1 << p))
+        line[p][x >> 3] |= bit;
+      else
+        line[p][x >> 3] &= static_cast<uint8_t>(~bit);
+    }
+  };
   // Ragged ends bit by bit, whole bytes in between.
-  while (x <= x2 && (x & 7) != 0) {
-    const uint8_t bit = static_cast<uint8_t>(0x80 >> (x & 7));
-    for (int p = 0; p < 4; ++p) {
-      if (colour & (1 << p))
-        line[p][x >> 3] |= bit;
-      else
-        line[p][x >> 3] &= static_cast<uint8_t>(~bit);
-    }
-    ++x;
-  }
-  while (x + 7 <= x2) {
+  int x = x1;
+  for (; x <= x2 && (x & 7) != 0; ++x) putBit(x);
+  for (; x + 7 <= x2; x += 8)
     for (int p = 0; p < 4; ++p) line[p][x >> 3] = (colour & (1 << p)) ? 0xFF : 0x00;
-    x += 8;
-  }
-  while (x <= x2) {
-    const uint8_t bit = static_cast<uint8_t>(0x80 >> (x & 7));
-    for (int p = 0; p < 4; ++p) {
-      if (colour & (1 << p))
-        line[p][x >> 3] |= bit;
-      else
-        line[p][x >> 3] &= static_cast<uint8_t>(~bit);
-    }
-    ++x;
-  }
+  for (; x <= x2; ++x) putBit(x);
   ++state.changes;
 }
 

@@ -1,0 +1,15 @@
+// What the serial and printer ports share: the device behind a port number
+// (an environment variable may name another one) and a bounded wait until a
+// device takes bytes again.
+#pragma once
+#include <string>
+
+namespace devices {
+
+// The device of port n (1-based): $<variablePrefix><n> when it is set and not
+// empty, else <defaultPrefix><n - 1>.
+std::string devicePath(const char* variablePrefix, int n, const char* defaultPrefix);
+// True when fd can take a byte within the given time.
+bool waitWritable(int fd, int milliseconds);
+
+}  // namespace devices
