@@ -10,7 +10,10 @@ namespace {
 
 struct Driver {
   int counter = -1;  // 0 shown, below 0 hidden; hides and shows nest
-  double x = 320, y = 240;  // kept with the fraction of relative motion
+  int x = 320, y = 240;  // pointer position in pixels
+  // Mickeys not yet worth a whole pixel. Kept in mickeys, not as a fraction
+  // of a pixel, so that motion in whole mickeys adds up exactly.
+  double restX = 0, restY = 0;
   uint16_t buttons = 0;
   int minX = 0, maxX = 639, minY = 0, maxY = 479;
   int ratioX = 8, ratioY = 16;  // mickeys per 8 pixels
@@ -20,13 +23,32 @@ struct Driver {
 Driver driver;  // the mouse driver's state
 
 void hold() {
-  const double oldX = driver.x, oldY = driver.y;
-  driver.x = std::clamp(driver.x, double(driver.minX), double(driver.maxX));
-  driver.y = std::clamp(driver.y, double(driver.minY), double(driver.maxY));
+  const int oldX = driver.x, oldY = driver.y;
+  driver.x = std::clamp(driver.x, driver.minX, driver.maxX);
+  driver.y = std::clamp(driver.y, driver.minY, driver.maxY);
+  // Held at an edge: motion pressed against it is not banked.
+  if (oldX != driver.x) driver.restX = 0;
+  if (oldY != driver.y) driver.restY = 0;
   if (oldX != driver.x || oldY != driver.y) ++driver.changes;
 }
 
-int whole(double v) { return static_cast<int>(std::floor(v)); }
+// Turns rest + mickeys into whole pixels at ratio mickeys per 8 pixels,
+// leaving the remainder in rest. Far beyond the screen either way is as good
+// as at its edge.
+int pixelsOf(double& rest, double mickeys, int ratio) {
+  const double total = rest + mickeys;
+  const double pixels = std::floor(total * 8.0 / ratio);
+  rest = total - pixels * ratio / 8.0;
+  return static_cast<int>(std::clamp(pixels, -100000.0, 100000.0));
+}
+
+void place(int x, int y) {
+  driver.x = x;
+  driver.y = y;
+  driver.restX = driver.restY = 0;
+  hold();
+  ++driver.changes;
+}
 
 }  // namespace
 
@@ -39,6 +61,7 @@ bool reset() {
   driver.maxY = 479;
   driver.x = 320;
   driver.y = 240;
+  driver.restX = driver.restY = 0;
   driver.ratioX = 8;
   driver.ratioY = 16;
   ++driver.changes;
@@ -60,16 +83,11 @@ void hide() {
 void getState(uint16_t& buttons, int16_t& x, int16_t& y) {
   platform::host().poll(platform::Poll::mouse);
   buttons = driver.buttons;
-  x = static_cast<int16_t>(whole(driver.x));
-  y = static_cast<int16_t>(whole(driver.y));
+  x = static_cast<int16_t>(driver.x);
+  y = static_cast<int16_t>(driver.y);
 }
 
-void setPosition(int x, int y) {
-  driver.x = x;
-  driver.y = y;
-  hold();
-  ++driver.changes;
-}
+void setPosition(int x, int y) { place(x, y); }
 
 void setHorizontalRange(int minimum, int maximum) {
   if (minimum > maximum) std::swap(minimum, maximum);
@@ -92,8 +110,8 @@ void setMickeyRatio(int horizontal, int vertical) {
 }
 
 bool pointerVisible() { return driver.counter == 0; }
-int pointerX() { return whole(driver.x); }
-int pointerY() { return whole(driver.y); }
+int pointerX() { return driver.x; }
+int pointerY() { return driver.y; }
 uint16_t buttons() { return driver.buttons; }
 int horizontalRatio() { return driver.ratioX; }
 int verticalRatio() { return driver.ratioY; }
@@ -103,19 +121,14 @@ int minY() { return driver.minY; }
 int maxY() { return driver.maxY; }
 
 void notifyMotion(double mickeysX, double mickeysY) {
-  const int oldX = pointerX(), oldY = pointerY();
-  driver.x += mickeysX * 8.0 / driver.ratioX;
-  driver.y += mickeysY * 8.0 / driver.ratioY;
+  const int oldX = driver.x, oldY = driver.y;
+  driver.x += pixelsOf(driver.restX, mickeysX, driver.ratioX);
+  driver.y += pixelsOf(driver.restY, mickeysY, driver.ratioY);
   hold();
-  if (pointerX() != oldX || pointerY() != oldY) ++driver.changes;
+  if (driver.x != oldX || driver.y != oldY) ++driver.changes;
 }
 
-void notifyPosition(int x, int y) {
-  driver.x = x;
-  driver.y = y;
-  hold();
-  ++driver.changes;
-}
+void notifyPosition(int x, int y) { place(x, y); }
 
 void notifyButtons(uint16_t buttons) { driver.buttons = buttons & 3; }
 
