@@ -71,7 +71,8 @@ std::string hostPath(const std::string& dosName, bool forCreate) {
       continue;
     }
     fs::path next;
-    if (!findEntry(folder, parts[i], next)) return {};
+    std::error_code ec;
+    if (!findEntry(folder, parts[i], next) || !fs::is_directory(next, ec)) return {};
     folder = next;
   }
   fs::path found;

@@ -30,6 +30,7 @@ class EditorFixture : public ::testing::Test {
     });
     ASSERT_EQ(openResourceFileAt(TELMIX_RESOURCE_FILE), ResourceCheck::ok);
     kbd::clearBuffer();
+    mousedrv::notifyButtons(0);
     setInitialValues();
     gfx::initGraph();
     gfx::getPalette(savedPalette);

@@ -53,6 +53,9 @@ class ScreenTest : public ::testing::Test {
   void TearDown() override {
     // Leave the real resource file in memory for whoever runs next.
     if (usedOwnResource_) openResourceFileAt(TELMIX_RESOURCE_FILE);
+    // No button or key left over for the next test's loops.
+    mousedrv::notifyButtons(0);
+    kbd::clearBuffer();
     platform::installHost(nullptr);
   }
 

@@ -82,7 +82,7 @@ std::string HeadlessHost::where(const Step& step) const {
 void HeadlessHost::fail(const std::string& message) {
   // Leave no step behind that could be run again by finishAfterExit.
   next_ = steps_.size();
-  end_(true, message);
+  if (end_) end_(true, message);
 }
 
 void HeadlessHost::poll(platform::Poll kind) {
@@ -133,7 +133,7 @@ void HeadlessHost::advance() {
       return;
     }
     if (next_ >= steps_.size()) {
-      if (!steps_.empty() || end_) end_(false, "");
+      if (end_) end_(false, "");
       return;
     }
     const Step& step = steps_[next_++];
