@@ -28,8 +28,6 @@ void prepareEditor() {
   setInitialValues();
   gfx::initGraph();
   gfx::getPalette(savedPalette);
-  setPalette();
-  loadButtonFaces();
   drawEditingScreen();
   resetMouse();
   showPointer();

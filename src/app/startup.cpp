@@ -44,6 +44,9 @@ void setInitialValues() {
 }
 
 void drawEditingScreen() {
+  gfx::clearDevice();
+  setPalette();
+  loadButtonFaces();
   drawScreen();
   drawHeaderPictures();
   drawColourIndicator();
@@ -94,9 +97,6 @@ int runTelmix() {
   gfx::initGraph();
   gfx::getPalette(savedPalette);
   showTitlePicture();
-  gfx::clearDevice();
-  setPalette();
-  loadButtonFaces();
   drawEditingScreen();
   blankDisplay(false);
   if (resetMouse()) showPointer();

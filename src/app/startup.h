@@ -5,6 +5,7 @@
 int runTelmix();
 
 // Start-up's pieces: every setting to its value at start, and the editing
-// screen drawn piece by piece as the start-up draws it.
+// screen as the start-up builds it after the title: cleared, the palette
+// set, the button faces read, and every part drawn piece by piece.
 void setInitialValues();
 void drawEditingScreen();

@@ -34,8 +34,6 @@ class EditorFixture : public ::testing::Test {
     setInitialValues();
     gfx::initGraph();
     gfx::getPalette(savedPalette);
-    setPalette();
-    loadButtonFaces();
     drawEditingScreen();
     ASSERT_TRUE(resetMouse());
     showPointer();
