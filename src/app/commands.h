@@ -8,7 +8,7 @@ extern std::string grobFileName;  // file name of the last save or load dialog
 extern uint8_t grobIoError;       // non-zero after a failed GROB file operation
 extern uint8_t pcxStatus;         // 255 when the PCX import was cancelled
 
-enum class FileDialogMode { save, load };
+enum class FileDialogMode { save, load, loadPcx };
 
 void runPrintDialog();
 int runTransferMenu();  // 1 send, 2 receive, other: nothing
