@@ -41,11 +41,12 @@ GreyPicture fitPicture(const GreyPicture& source, int width, int height, FitMode
     const double sx = static_cast<double>(width) / source.width;
     const double sy = static_cast<double>(height) / source.height;
     const double scale = mode == FitMode::fit ? std::min(sx, sy) : std::max(sx, sy);
-    spanX = source.width * scale;
-    spanY = source.height * scale;
+    // Whole pixels for the span and the margin, so that the edges are crisp.
+    spanX = std::max(1.0, std::round(source.width * scale));
+    spanY = std::max(1.0, std::round(source.height * scale));
   }
-  const AxisWeights ax = axisWeights(source.width, width, (width - spanX) / 2, spanX);
-  const AxisWeights ay = axisWeights(source.height, height, (height - spanY) / 2, spanY);
+  const AxisWeights ax = axisWeights(source.width, width, std::floor((width - spanX) / 2), spanX);
+  const AxisWeights ay = axisWeights(source.height, height, std::floor((height - spanY) / 2), spanY);
 
   // Columns first, over every source row, then rows.
   std::vector<double> across(static_cast<size_t>(width) * source.height, 255.0);
