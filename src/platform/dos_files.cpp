@@ -100,7 +100,11 @@ void setProgramPath(const char* argv0) {
 std::string findDataFile(const std::string& name) {
   std::string path = hostPath(name, false);
   if (!path.empty()) return path;
-  for (const std::string& folder : {programDirectory, std::string(TELMIX_DATA_DIR)}) {
+  // An installed program finds its data in ../share/telmix beside bin/,
+  // wherever the prefix is; the built-in data folder is the last resort.
+  const std::string installed =
+      programDirectory.empty() ? std::string() : programDirectory + "/../share/telmix";
+  for (const std::string& folder : {programDirectory, installed, std::string(TELMIX_DATA_DIR)}) {
     if (folder.empty()) continue;
     fs::path found;
     if (findEntry(folder, name, found)) return found.string();

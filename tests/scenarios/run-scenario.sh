@@ -3,12 +3,15 @@
 #   run-scenario.sh TELMIX-PLAY TELMIX.TLX SCRIPT OUTPUT-FOLDER
 # Lines "#= resource none" or "#= resource size N" in the script change the
 # resource file the program finds; "#= status N" is the exit status expected
-# (0 by default); "#= env NAME=VALUE" sets a variable for the run.
+# (0 by default); "#= env NAME=VALUE" sets a variable for the run; "#= open
+# FILE" starts the program with FILE to open (made by an earlier "#= run"
+# line, a command run in the scenario's folder before the program starts).
 set -u
 play=$1 resource=$2 script=$3 out=$4
 rm -rf "$out" && mkdir -p "$out" || exit 2
 expected=0
 envs=()
+open_file=()
 resource_mode=copy
 size=""
 while read -r _ key a b; do
@@ -16,6 +19,7 @@ while read -r _ key a b; do
     resource) resource_mode=$a; size=${b:-} ;;
     status) expected=$a ;;
     env) envs+=("$a") ;;
+    open) open_file=("$a") ;;
   esac
 done < <(grep -E '^#= ' "$script")
 case "$resource_mode" in
@@ -28,7 +32,10 @@ esac
 # from the folder, so that the folder alone decides.
 cp "$play" "$out/telmix-play" || exit 2
 cd "$out" || exit 2
-env "${envs[@]+"${envs[@]}"}" ./telmix-play "$script" > stdout.txt 2> stderr.txt
+while IFS= read -r command; do
+  bash -c "$command" || { echo "scenario setup failed: $command" >&2; exit 2; }
+done < <(sed -n 's/^#= run //p' "$script")
+env "${envs[@]+"${envs[@]}"}" ./telmix-play "$script" "${open_file[@]+"${open_file[@]}"}" > stdout.txt 2> stderr.txt
 status=$?
 cat stdout.txt
 cat stderr.txt >&2
