@@ -100,6 +100,10 @@ int runTelmix() {
   drawEditingScreen();
   blankDisplay(false);
   if (resetMouse()) showPointer();
+  // The click that ended the title is still held: the editing screen is up
+  // in well under a millisecond, and the pen would write where the pointer
+  // stands.
+  waitRelease();
 
   pollMouse();
   leftPenCell = Cell{};

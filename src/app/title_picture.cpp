@@ -2,6 +2,7 @@
 
 #include "app/resource.h"
 #include "platform/graphics.h"
+#include "platform/host.h"
 #include "platform/vga.h"
 #include "ui/mouse.h"
 #include "platform/clock.h"
@@ -78,7 +79,9 @@ void showTitlePicture() {
       sRising = true;
     }
     dosclock::delay(40);
-    if (buttonDownNow() || keyWaiting()) break;
+    // The window's close button ends the title too; its request stays
+    // pending, so the editing screen comes up with the exit question.
+    if (buttonDownNow() || keyWaiting() || platform::closePending()) break;
   }
   flushKeys();
   blankDisplay(true);

@@ -142,6 +142,13 @@ bool parseScript(const std::string& text, std::vector<Step>& steps, std::string&
       if (rest.empty()) return bad("expect-output needs text");
       step.kind = Step::expectOutput;
       step.text = rest;
+    } else if (verb == "expect-only-output") {
+      if (rest.empty()) return bad("expect-only-output needs text");
+      step.kind = Step::expectOnlyOutput;
+      step.text = rest;
+    } else if (verb == "close") {
+      if (w.size() != 1) return bad("close takes nothing");
+      step.kind = Step::close;
     } else if (verb == "expect-keys") {
       if (!ints(1, n)) return bad("expect-keys takes a count");
       step.kind = Step::expectKeys;

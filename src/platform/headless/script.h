@@ -10,7 +10,8 @@ namespace headless {
 struct Step {
   enum Kind {
     move, press, release, click, key, wait, shot, picture, expectExit,
-    expectPixel, expectCell, expectDisplay, expectOutput, expectKeys, machine,
+    expectPixel, expectCell, expectDisplay, expectOutput, expectOnlyOutput, expectKeys, machine,
+    close,
   };
   Kind kind = wait;
   int line = 0;         // line of the script, for messages
