@@ -14,8 +14,6 @@ void runConfigMenu() {}
 int runEffectsMenu() { return 255; }
 void applyEffect(int) {}
 void importPcx() { pcxStatus = 255; }
-void runHelpScreen() {}
-void runInfoPages() {}
 void runCurveTool() {}
 void runLineBoxTool(int) {}
 void runCircleTool(int) {}
@@ -23,7 +21,6 @@ void runEllipseTool(int) {}
 void runZoom() {}
 void copySelection() {}
 void pasteClip() {}
-void runTextTool() {}
 void runBackupPanel() {}
 void runLookSmallPanel() {}
 std::string fileNameDialog(FileDialogMode) { return {}; }
