@@ -14,7 +14,9 @@ constexpr unsigned kPauseMilliseconds = 350;
 
 int activePort() { return comPortNumber >= 1 && comPortNumber <= 4 ? comPortNumber : 1; }
 
-std::string portAndDevice() { return "COM" + std::to_string(activePort()) + ": " + uartBase(comPortNumber); }
+void showPortFault(const char* trouble) {
+  showTransferFault("COM" + std::to_string(activePort()), uartBase(comPortNumber), trouble);
+}
 
 bool sendBytes(const char* bytes, int count) {
   for (int i = 0; i < count; ++i)
@@ -73,11 +75,11 @@ void sendToCalculator() {
   showTransferBox(box, false);
   const GrobDigits digits = encodeGrobDigits();
   if (!openSerialPort()) {
-    showTransferFault(portAndDevice(), "cannot be opened");
+    showPortFault("cannot be opened");
   } else {
     const bool sent = sendGrobStream(digits);
     serial::endTransfer(activePort());
-    if (!sent) showTransferFault(portAndDevice(), "does not take bytes");
+    if (!sent) showPortFault("does not take bytes");
   }
   box.restore();
 }
@@ -88,7 +90,7 @@ void receiveFromCalculator() {
   grobIoError = 0;
   GrobReceive buffer;
   if (!openSerialPort()) {
-    showTransferFault(portAndDevice(), "cannot be opened");
+    showPortFault("cannot be opened");
   } else {
     if (waitForGrobStart(buffer)) {
       do {

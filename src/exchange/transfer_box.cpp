@@ -36,11 +36,12 @@ void showTransferBox(ScreenWindow& box, bool withAbortLine) {
   if (withAbortLine) gfx::outTextXY(220, 200, "Press any key to abort");
 }
 
-void showTransferFault(const std::string& portAndDevice, const std::string& trouble) {
+void showTransferFault(const std::string& port, const std::string& device, const std::string& trouble) {
   drawFrame();
   gfx::setColour(12);
-  writeCentred(176, fitted(portAndDevice));
-  writeCentred(190, fitted(trouble));
+  writeCentred(170, port + ":");
+  writeCentred(184, fitted(device));
+  writeCentred(198, fitted(trouble));
   gfx::setColour(3);
   gfx::outTextXY(346, 233, "Click...");
   showPointer();

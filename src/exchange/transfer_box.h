@@ -9,6 +9,7 @@
 // Saves the rectangle and draws the box; withAbortLine adds "Press any key
 // to abort". The pointer must be hidden.
 void showTransferBox(ScreenWindow& box, bool withAbortLine);
-// Writes, in the open box, a port and what went wrong with its device, then
-// waits for a key or a mouse button (both taken, neither passed on).
-void showTransferFault(const std::string& portAndDevice, const std::string& trouble);
+// Writes, in the open box, a port ("COM2"), its device and what went wrong
+// with it, then waits for a key or a mouse button (both taken, neither
+// passed on).
+void showTransferFault(const std::string& port, const std::string& device, const std::string& trouble);
