@@ -4,12 +4,9 @@
 // it is built in its own folder.
 #include "app/commands.h"
 
-std::string grobFileName;  // file name of the last save or load dialog
-uint8_t grobIoError = 0;   // non-zero after a failed GROB file operation
 uint8_t pcxStatus = 0;     // 255 when the PCX import was cancelled
 
 void runPrintDialog() {}
-int runTransferMenu() { return 0; }
 void runConfigMenu() {}
 int runEffectsMenu() { return 255; }
 void applyEffect(int) {}
@@ -23,7 +20,3 @@ void copySelection() {}
 void pasteClip() {}
 void runBackupPanel() {}
 void runLookSmallPanel() {}
-std::string fileNameDialog(FileDialogMode) { return {}; }
-void exportGrob(bool) {}
-void importGrob(bool) {}
-void showIoErrorBox() {}

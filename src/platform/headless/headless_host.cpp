@@ -3,11 +3,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <thread>
 
 #include "platform/console.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
+#include "platform/serial.h"
 #include "platform/vga.h"
 
 namespace headless {
@@ -88,9 +90,28 @@ void HeadlessHost::fail(const std::string& message) {
   if (end_) end_(true, message);
 }
 
+// The device at the far end of a serial transfer (a pseudo-terminal peer)
+// lives in real time: while a transfer runs, delays take their length and
+// virtual time never runs ahead of the real time since the transfer began.
+void HeadlessHost::keepRealTime(double before) {
+  if (!serial::transferInProgress()) {
+    realTime_ = false;
+    return;
+  }
+  const auto real = std::chrono::steady_clock::now();
+  if (!realTime_) {
+    realTime_ = true;
+    realTimeStart_ = real;
+    realTimeVirtualStart_ = before;
+  }
+  const double ahead = (now_ - realTimeVirtualStart_) - std::chrono::duration<double>(real - realTimeStart_).count();
+  if (ahead > 0) std::this_thread::sleep_for(std::chrono::duration<double>(ahead));
+}
+
 void HeadlessHost::poll(platform::Poll kind) {
   ++polls_;
   now_ += 0.001;
+  keepRealTime(now_ - 0.001);
   lastPoll_ = kind;
   advance();
   if (pollHook_) pollHook_(kind);
@@ -101,6 +122,7 @@ void HeadlessHost::poll(platform::Poll kind) {
 
 void HeadlessHost::delay(unsigned milliseconds) {
   now_ += milliseconds / 1000.0;
+  keepRealTime(now_ - milliseconds / 1000.0);
   lastPoll_ = platform::Poll::delay;
   // A program in a delay has seen whatever the last step did.
   pollsSinceStep_ = 2;
