@@ -16,10 +16,6 @@ void applyEffect(int) {}
 void importPcx() { pcxStatus = 255; }
 void runHelpScreen() {}
 void runInfoPages() {}
-void runCurveTool() {}
-void runLineBoxTool(int) {}
-void runCircleTool(int) {}
-void runEllipseTool(int) {}
 void runZoom() {}
 void copySelection() {}
 void pasteClip() {}
