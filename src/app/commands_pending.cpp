@@ -11,10 +11,6 @@ void runConfigMenu() {}
 int runEffectsMenu() { return 255; }
 void applyEffect(int) {}
 void importPcx() { pcxStatus = 255; }
-void runCurveTool() {}
-void runLineBoxTool(int) {}
-void runCircleTool(int) {}
-void runEllipseTool(int) {}
 void runZoom() {}
 void copySelection() {}
 void pasteClip() {}
