@@ -11,8 +11,6 @@ uint8_t pcxStatus = 0;     // 255 when the PCX import was cancelled
 void runPrintDialog() {}
 int runTransferMenu() { return 0; }
 void runConfigMenu() {}
-int runEffectsMenu() { return 255; }
-void applyEffect(int) {}
 void importPcx() { pcxStatus = 255; }
 void runHelpScreen() {}
 void runInfoPages() {}
@@ -21,8 +19,6 @@ void runLineBoxTool(int) {}
 void runCircleTool(int) {}
 void runEllipseTool(int) {}
 void runZoom() {}
-void copySelection() {}
-void pasteClip() {}
 void runTextTool() {}
 void runBackupPanel() {}
 void runLookSmallPanel() {}
