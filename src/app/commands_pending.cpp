@@ -8,11 +8,7 @@ uint8_t pcxStatus = 0;     // 255 when the PCX import was cancelled
 
 void runPrintDialog() {}
 void runConfigMenu() {}
-int runEffectsMenu() { return 255; }
-void applyEffect(int) {}
 void importPcx() { pcxStatus = 255; }
 void runZoom() {}
-void copySelection() {}
-void pasteClip() {}
 void runBackupPanel() {}
 void runLookSmallPanel() {}
