@@ -111,14 +111,20 @@ std::string findDataFile(const std::string& name) {
 DosFile::~DosFile() { close(); }
 
 bool DosFile::open(const std::string& dosName, Mode mode) {
-  const std::string path = hostPath(dosName, mode != Mode::read);
+  const std::string path = hostPath(dosName, mode == Mode::write || mode == Mode::append);
   if (path.empty()) return false;
   return openHostPath(path, mode);
 }
 
 bool DosFile::openHostPath(const std::string& path, Mode mode) {
   close();
-  const char* how = mode == Mode::read ? "rb" : mode == Mode::write ? "wb" : "ab";
+  if (mode == Mode::update) {
+    std::error_code ec;
+    const fs::file_status st = fs::status(path, ec);
+    if (ec || !fs::is_regular_file(st) || (st.permissions() & fs::perms::owner_write) == fs::perms::none)
+      return false;
+  }
+  const char* how = mode == Mode::read ? "rb" : mode == Mode::write ? "wb" : mode == Mode::append ? "ab" : "r+b";
   file_ = std::fopen(path.c_str(), how);
   return file_ != nullptr;
 }

@@ -20,7 +20,10 @@ std::string findDataFile(const std::string& name);
 // Records the executable's path for findDataFile (argv[0]).
 void setProgramPath(const char* argv0);
 
-enum class Mode { read, write, append };
+// update: an existing file for reading and writing, as DOS opens files by
+// default; fails for a folder and for a file marked read-only (no owner write
+// permission), whoever runs the program.
+enum class Mode { read, write, append, update };
 
 // An open file; all operations answer false / -1 on failure, never abort.
 class DosFile {
