@@ -4,11 +4,9 @@
 // it is built in its own folder.
 #include "app/commands.h"
 
-uint8_t pcxStatus = 0;     // 255 when the PCX import was cancelled
 
 void runPrintDialog() {}
 void runConfigMenu() {}
-void importPcx() { pcxStatus = 255; }
 void runZoom() {}
 void runBackupPanel() {}
 void runLookSmallPanel() {}

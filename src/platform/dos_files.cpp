@@ -123,6 +123,12 @@ bool DosFile::open(const std::string& dosName, Mode mode) {
 
 bool DosFile::openHostPath(const std::string& path, Mode mode) {
   close();
+  if (mode == Mode::update) {
+    std::error_code ec;
+    const fs::file_status st = fs::status(path, ec);
+    if (ec || !fs::is_regular_file(st) || (st.permissions() & fs::perms::owner_write) == fs::perms::none)
+      return false;
+  }
   const char* how = mode == Mode::read ? "rb" : mode == Mode::write ? "wb" : mode == Mode::append ? "ab" : "r+b";
   file_ = std::fopen(path.c_str(), how);
   return file_ != nullptr;

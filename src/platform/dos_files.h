@@ -22,7 +22,9 @@ void setProgramPath(const char* argv0);
 
 // read: existing file, read only. write: created or emptied. append: created
 // or extended. update: an existing file opened for reading and writing,
-// neither created nor emptied (a read-only file cannot be opened so).
+// neither created nor emptied, as DOS opens files by default; it fails for a
+// folder and for a file marked read-only (no owner write permission),
+// whoever runs the program.
 enum class Mode { read, write, append, update };
 
 // Renames a file over another one (same folder); false on failure.
