@@ -8,9 +8,7 @@ std::string grobFileName;  // file name of the last save or load dialog
 uint8_t grobIoError = 0;   // non-zero after a failed GROB file operation
 uint8_t pcxStatus = 0;     // 255 when the PCX import was cancelled
 
-void runPrintDialog() {}
 int runTransferMenu() { return 0; }
-void runConfigMenu() {}
 int runEffectsMenu() { return 255; }
 void applyEffect(int) {}
 void importPcx() { pcxStatus = 255; }
