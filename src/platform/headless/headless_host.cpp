@@ -42,6 +42,7 @@ const char* stepName(const Step& step) {
     case Step::expectOutput: return "expect-output";
     case Step::expectKeys: return "expect-keys";
     case Step::machine: return "machine";
+    case Step::motion: return "motion";
   }
   return "step";
 }
@@ -141,6 +142,11 @@ void HeadlessHost::advance() {
     switch (step.kind) {
       case Step::move:
         mousedrv::notifyPosition(step.x, step.y);
+        pollsSinceStep_ = 0;
+        return;
+      case Step::motion:
+        // Relative motion, as the captured window delivers it.
+        mousedrv::notifyMotion(step.x, step.y);
         pollsSinceStep_ = 0;
         return;
       case Step::press:
