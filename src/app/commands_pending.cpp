@@ -5,8 +5,6 @@
 #include "app/commands.h"
 
 
-void runPrintDialog() {}
-void runConfigMenu() {}
 void runZoom() {}
 void runBackupPanel() {}
 void runLookSmallPanel() {}

@@ -9,6 +9,7 @@
 #include "image/grob_image.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
+#include "print/pcl_output.h"
 #include "text/readout_labels.h"
 #include "tools/pen.h"
 #include "ui/buttons.h"
@@ -39,6 +40,7 @@ void setInitialValues() {
   mouseSpeed = 1.5;
   printerPortNumber = 1;
   resolutionChoice = 2;
+  initPrintSettings();
   initIconTable();
   clearAllPictures();
 }

@@ -47,6 +47,7 @@ const char* stepName(const Step& step) {
     case Step::expectKeys: return "expect-keys";
     case Step::machine: return "machine";
     case Step::close: return "close";
+    case Step::motion: return "motion";
   }
   return "step";
 }
@@ -168,6 +169,11 @@ void HeadlessHost::advance() {
     switch (step.kind) {
       case Step::move:
         mousedrv::notifyPosition(step.x, step.y);
+        pollsSinceStep_ = 0;
+        return;
+      case Step::motion:
+        // Relative motion, as the captured window delivers it.
+        mousedrv::notifyMotion(step.x, step.y);
         pollsSinceStep_ = 0;
         return;
       case Step::press:

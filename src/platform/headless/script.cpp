@@ -101,6 +101,11 @@ bool parseScript(const std::string& text, std::vector<Step>& steps, std::string&
       step.kind = Step::move;
       step.x = n[0];
       step.y = n[1];
+    } else if (verb == "motion") {
+      if (!ints(2, n)) return bad("motion takes MX MY");
+      step.kind = Step::motion;
+      step.x = n[0];
+      step.y = n[1];
     } else if (verb == "press" || verb == "release" || verb == "click") {
       if (w.size() != 2 || !buttonBit(w[1], step.value)) return bad(verb + " takes left or right");
       step.kind = verb == "press" ? Step::press : verb == "release" ? Step::release : Step::click;
