@@ -20,12 +20,9 @@ void runCurveTool() {}
 void runLineBoxTool(int) {}
 void runCircleTool(int) {}
 void runEllipseTool(int) {}
-void runZoom() {}
 void copySelection() {}
 void pasteClip() {}
 void runTextTool() {}
-void runBackupPanel() {}
-void runLookSmallPanel() {}
 std::string fileNameDialog(FileDialogMode) { return {}; }
 void exportGrob(bool) {}
 void importGrob(bool) {}
