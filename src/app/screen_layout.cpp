@@ -160,9 +160,11 @@ void drawGrid(bool shown) {
   for (int k = 0; k <= 129; ++k) gfx::line(46 + 4 * k, 54, 46 + 4 * k, 308);
 }
 
-void updateReadout() {
-  drawReadoutNumber(mouseState.cellX, 0);
-  drawReadoutNumber(mouseState.cellY, 21);
+void updateReadout() { updateReadout(mouseState.cellX, mouseState.cellY); }
+
+void updateReadout(int x, int y) {
+  drawReadoutNumber(x, 0);
+  drawReadoutNumber(y, 21);
 }
 
 void fullRedraw() {

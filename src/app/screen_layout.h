@@ -25,6 +25,8 @@ void drawColourIndicator();
 void drawCharSetIndicator();
 void drawGrid(bool shown);
 void updateReadout();
+// The readout showing two numbers of the caller's (zoom shows its own cells).
+void updateReadout(int x, int y);
 void fullRedraw();
 void highlightIcon(int i);
 
