@@ -3,15 +3,19 @@
 #   run-scenario.sh TELMIX-PLAY TELMIX.TLX SCRIPT OUTPUT-FOLDER
 # Lines "#= resource none" or "#= resource size N" in the script change the
 # resource file the program finds; "#= status N" is the exit status expected
-# (0 by default); "#= env NAME=VALUE" sets a variable for the run; "#= open
-# FILE" starts the program with FILE to open (made by an earlier "#= run"
-# line, a command run in the scenario's folder before the program starts).
+# (0 by default); "#= env NAME=VALUE" sets a variable for the run;
+# "#= serial COMn send=FILE expect=FILE" puts a pseudo-terminal peer on the
+# port (serial-peer.py; FILE beside the script); "#= open FILE" starts the
+# program with FILE to open (made by an earlier "#= run" line, a command run
+# in the scenario's folder before the program starts).
 set -u
 play=$1 resource=$2 script=$3 out=$4
 rm -rf "$out" && mkdir -p "$out" || exit 2
 expected=0
 envs=()
 open_file=()
+peers=()
+here=$(cd "$(dirname "$script")" && pwd)
 resource_mode=copy
 size=""
 while read -r _ key a b; do
@@ -20,6 +24,9 @@ while read -r _ key a b; do
     status) expected=$a ;;
     env) envs+=("$a") ;;
     open) open_file=("$a") ;;
+    serial) spec=$a
+            for option in $b; do spec+=":${option%%=*}=$here/${option#*=}"; done
+            peers+=(--port "$spec") ;;
   esac
 done < <(grep -E '^#= ' "$script")
 case "$resource_mode" in
@@ -35,7 +42,9 @@ cd "$out" || exit 2
 while IFS= read -r command; do
   bash -c "$command" || { echo "scenario setup failed: $command" >&2; exit 2; }
 done < <(sed -n 's/^#= run //p' "$script")
-env "${envs[@]+"${envs[@]}"}" ./telmix-play "$script" "${open_file[@]+"${open_file[@]}"}" > stdout.txt 2> stderr.txt
+runner=()
+[ ${#peers[@]} -gt 0 ] && runner=(python3 "$here/serial-peer.py" "${peers[@]}" --)
+env "${envs[@]+"${envs[@]}"}" "${runner[@]+"${runner[@]}"}" ./telmix-play "$script" "${open_file[@]+"${open_file[@]}"}" > stdout.txt 2> stderr.txt
 status=$?
 cat stdout.txt
 cat stderr.txt >&2
