@@ -3,10 +3,10 @@
 #include <png.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <random>
+
+#include "exchange/grob_file.h"
+#include "platform/dos_files.h"
 
 
 namespace fs = std::filesystem;
@@ -35,16 +35,7 @@ OutputKind outputKindOfName(const std::string& path) {
 }
 
 std::vector<unsigned char> grobFileBytes(const GrobImage& image) {
-  // SWAP-FOR-EXCHANGE: until the editor's own writer is in
-  std::string text = "%%HP: T(1)A(D)F(.);\r\nGROB 131 64 ";
-  for (int y = 0; y < 64; ++y) {
-    for (int j = 0; j < 34; ++j) {
-      int v = j == 32 ? 8 : 0;
-      for (int m = 0; m < 4 && 4 * j + m < 131; ++m) v |= image.at(4 * j + m, y) << m;
-      text += "0123456789ABCDEF"[v];
-    }
-  }
-  text += "\r\n";
+  const std::string text = grobFileText(encodeGrobDigits(image));
   return {text.begin(), text.end()};
 }
 
@@ -76,32 +67,26 @@ bool pngBytes(const GrobImage& image, std::vector<unsigned char>& bytes) {
 
 bool writeFileWhole(const std::string& path, const std::vector<unsigned char>& bytes,
                     std::string& error) {
-  const fs::path target(path);
   std::error_code ec;
-  if (fs::is_directory(target, ec)) {
+  if (fs::is_directory(fs::path(path), ec)) {
     error = "is a folder";
     return false;
   }
-  std::random_device seed;
-  const fs::path temp = target.parent_path() /
-                        ("." + target.filename().string() + ".tmp" + std::to_string(seed() % 1000000));
-  {
-    std::ofstream file(temp, std::ios::binary | std::ios::trunc);
-    if (!file) {
-      error = "cannot be written (its folder is missing or not writable)";
-      return false;
-    }
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    file.close();
-    if (!file) {
-      fs::remove(temp, ec);
-      error = "could not be written whole (is the disk full?)";
-      return false;
-    }
+  dosfiles::DosFile file;
+  std::string temporary;
+  if (!file.createBeside(path, temporary)) {
+    error = "cannot be written (its folder is missing or not writable)";
+    return false;
   }
-  fs::rename(temp, target, ec);
-  if (ec) {
-    fs::remove(temp, ec);
+  bool written = file.write(bytes.data(), static_cast<long>(bytes.size()));
+  written = file.close() && written;
+  if (!written) {
+    dosfiles::removeFile(temporary);
+    error = "could not be written whole (is the disk full?)";
+    return false;
+  }
+  if (!dosfiles::replaceFile(temporary, path)) {
+    dosfiles::removeFile(temporary);
     error = "cannot be replaced";
     return false;
   }

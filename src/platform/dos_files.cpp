@@ -147,8 +147,13 @@ bool DosFile::createBeside(const std::string& targetHostPath, std::string& creat
   if (replacing) permissions = existing.st_mode & 07777;
   static unsigned serial = 0;  // fresh names within one run
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string name = "." + target.filename().string() + "." + std::to_string(::getpid()) + "." +
-                             std::to_string(serial++) + ".tmp";
+    std::string name = ".";  // appended piece by piece: GCC 12 warns wrongly on "." + string
+    name += target.filename().string();
+    name += '.';
+    name += std::to_string(::getpid());
+    name += '.';
+    name += std::to_string(serial++);
+    name += ".tmp";
     const std::string path = (target.parent_path().empty() ? fs::path(".") : target.parent_path()) / name;
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, permissions);
     if (fd < 0) {

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "convert/convert.h"
+#include "exchange/grob_file.h"
 
 namespace {
 
@@ -279,6 +280,12 @@ TEST_F(ConvertFiles, GrobToPngAndPbmAndBackIsByteForByte) {
     EXPECT_EQ(readAll(path("a.grb")), readAll(path("c.grb"))) << middle;
   }
   EXPECT_EQ(readAll(path("a.grb")).size(), 2211u);
+}
+
+TEST_F(ConvertFiles, TheGrobWrittenIsWhatTheEditorSaves) {
+  workImage = patternImage();
+  ASSERT_TRUE(writeGrobFile(path("saved.grb"), encodeGrobDigits()));
+  EXPECT_EQ(readAll(path("saved.grb")), grobFileBytes(patternImage()));
 }
 
 TEST_F(ConvertFiles, FailuresNameTheFileAndLeaveNothingHalfWritten) {
