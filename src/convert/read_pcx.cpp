@@ -2,11 +2,52 @@
 // kind the editor imports), 256 colours with the palette at the end, and
 // 24-bit colour in three planes. Run-length coded scan lines, each plane's
 // line after the other; header sizes are checked against the data.
+#include <array>
+
 #include "convert/picture.h"
+#include "pcx/unpack_runs.h"
 
 namespace {
 
 unsigned word(const std::vector<unsigned char>& b, size_t at) { return b[at] | b[at + 1] << 8; }
+
+// The planes of a screen-sized picture, filled by the editor's own decoder.
+class BufferPlaneSink final : public PlaneSink {
+ public:
+  void putPlaneByte(int plane, uint32_t address, uint8_t value) override {
+    planes[plane][address] = value;
+  }
+  std::array<std::vector<unsigned char>, 4> planes{std::vector<unsigned char>(kUnpackPlaneBytes),
+                                                   std::vector<unsigned char>(kUnpackPlaneBytes),
+                                                   std::vector<unsigned char>(kUnpackPlaneBytes),
+                                                   std::vector<unsigned char>(kUnpackPlaneBytes)};
+};
+
+// The kind the editor imports, up to the screen's 640 x 480: decoded by the
+// same code as the import, so both read such a file alike.
+bool readScreenPcx(const std::vector<unsigned char>& bytes, unsigned width, unsigned height,
+                   unsigned bytesPerLine, const double* palette, GreyPicture& picture,
+                   std::string& error) {
+  BufferPlaneSink sink;
+  RunState state;
+  unpackRuns(state, bytes.data() + 128, static_cast<uint32_t>(bytes.size() - 128),
+             static_cast<int>(bytesPerLine), sink);
+  if (state.linesDone < static_cast<int>(height)) {
+    error = "a truncated PCX file";
+    return false;
+  }
+  picture.width = static_cast<int>(width);
+  picture.height = static_cast<int>(height);
+  picture.grey.resize(static_cast<size_t>(width) * height);
+  for (unsigned y = 0; y < height; ++y)
+    for (unsigned x = 0; x < width; ++x) {
+      const size_t at = static_cast<size_t>(y) * bytesPerLine + x / 8;
+      unsigned index = 0;
+      for (unsigned p = 0; p < 4; ++p) index |= ((sink.planes[p][at] >> (7 - x % 8)) & 1u) << p;
+      picture.grey[static_cast<size_t>(y) * width + x] = static_cast<float>(palette[index]);
+    }
+  return true;
+}
 
 double luminance(double r, double g, double b) { return 0.299 * r + 0.587 * g + 0.114 * b; }
 
@@ -55,6 +96,9 @@ bool readPcx(const std::vector<unsigned char>& bytes, GreyPicture& picture, std:
     // A 1-bit file whose header palette is empty is black on white.
     if (mono && palette[0] == palette[1]) palette[0] = 0, palette[1] = 255;
   }
+
+  if (planar && planes == 4 && bytesPerLine <= 80 && height <= kUnpackLines)
+    return readScreenPcx(bytes, width, height, bytesPerLine, palette, picture, error);
 
   const size_t lineBytes = static_cast<size_t>(planes) * bytesPerLine;
   const size_t dataEnd = indexed ? bytes.size() - 769 : bytes.size();
