@@ -106,3 +106,22 @@ TEST_F(ShapeToolLoopTest, TheLeftPenTakesTheToolsLastCell) {
 }
 
 }  // namespace
+
+namespace {
+
+// A cell off the picture is never written, whatever the write: a marker
+// there would land on the canvas frame or an icon.
+TEST_F(ShapeToolLoopTest, CellsOffThePictureAreNeverWritten) {
+  const auto before = screen();
+  const GrobImage picture = workImage;
+  const int cells[][2] = {{-1, 0}, {131, 0}, {0, -1}, {0, 64}, {-11, -14}, {141, 78}, {500, 500}, {-32768, 32767}};
+  for (const auto& c : cells) {
+    paintCell(static_cast<int16_t>(c[0]), static_cast<int16_t>(c[1]), 12);
+    for (CellWrite how : {CellWrite::band, CellWrite::restore, CellWrite::commit}) writeShapeCell(c[0], c[1], how, 1);
+  }
+  EXPECT_EQ(screen(), before);
+  EXPECT_TRUE(std::equal(picture.pixels, picture.pixels + kGrobBytes, workImage.pixels));
+  EXPECT_TRUE(canvasFrameIntact());
+}
+
+}  // namespace
