@@ -9,6 +9,7 @@
 #include "image/grob_image.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
+#include "print/pcl_output.h"
 #include "text/readout_labels.h"
 #include "tools/pen.h"
 #include "ui/buttons.h"
@@ -39,6 +40,7 @@ void setInitialValues() {
   mouseSpeed = 1.5;
   printerPortNumber = 1;
   resolutionChoice = 2;
+  initPrintSettings();
   initIconTable();
   clearAllPictures();
 }
@@ -100,6 +102,10 @@ int runTelmix() {
   drawEditingScreen();
   blankDisplay(false);
   if (resetMouse()) showPointer();
+  // The click that ended the title is still held: the editing screen is up
+  // in well under a millisecond, and the pen would write where the pointer
+  // stands.
+  waitRelease();
 
   pollMouse();
   leftPenCell = Cell{};

@@ -3,6 +3,7 @@
 #include "app/resource.h"
 #include "pcx/unpack_runs.h"
 #include "platform/graphics.h"
+#include "platform/host.h"
 #include "platform/vga.h"
 #include "ui/mouse.h"
 #include "platform/clock.h"
@@ -48,7 +49,9 @@ void showTitlePicture() {
       sRising = true;
     }
     dosclock::delay(40);
-    if (buttonDownNow() || keyWaiting()) break;
+    // The window's close button ends the title too; its request stays
+    // pending, so the editing screen comes up with the exit question.
+    if (buttonDownNow() || keyWaiting() || platform::closePending()) break;
   }
   flushKeys();
   blankDisplay(true);

@@ -1,6 +1,11 @@
 #include "platform/dos_files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 
 #include <cctype>
 #include <filesystem>
@@ -129,6 +134,42 @@ bool DosFile::openHostPath(const std::string& path, Mode mode) {
   return file_ != nullptr;
 }
 
+bool DosFile::createBeside(const std::string& targetHostPath, std::string& createdPath) {
+  close();
+  const fs::path target(targetHostPath);
+  mode_t permissions = 0666;  // narrowed by the umask, as for any new file
+  struct stat existing {};
+  const bool replacing = ::stat(targetHostPath.c_str(), &existing) == 0;
+  if (replacing) permissions = existing.st_mode & 07777;
+  static unsigned serial = 0;  // fresh names within one run
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string name = "." + target.filename().string() + "." + std::to_string(::getpid()) + "." +
+                             std::to_string(serial++) + ".tmp";
+    const std::string path = (target.parent_path().empty() ? fs::path(".") : target.parent_path()) / name;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, permissions);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return false;
+    }
+    if (replacing) (void)::fchmod(fd, permissions);
+    file_ = ::fdopen(fd, "wb");
+    if (!file_) {
+      ::close(fd);
+      ::unlink(path.c_str());
+      return false;
+    }
+    createdPath = path;
+    return true;
+  }
+  return false;
+}
+
+bool replaceFile(const std::string& fromHostPath, const std::string& toHostPath) {
+  return std::rename(fromHostPath.c_str(), toHostPath.c_str()) == 0;
+}
+
+bool removeFile(const std::string& hostPath) { return std::remove(hostPath.c_str()) == 0; }
+
 long DosFile::size() {
   if (!file_) return -1;
   const long here = std::ftell(file_);
@@ -150,9 +191,12 @@ bool DosFile::write(const void* buffer, long count) {
   return std::fwrite(buffer, 1, static_cast<size_t>(count), file_) == static_cast<size_t>(count);
 }
 
-void DosFile::close() {
-  if (file_) std::fclose(file_);
+bool DosFile::close() {
+  if (!file_) return true;
+  const bool failedBefore = std::ferror(file_) != 0;
+  const bool closed = std::fclose(file_) == 0;
   file_ = nullptr;
+  return closed && !failedBefore;
 }
 
 }  // namespace dosfiles

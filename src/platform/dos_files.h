@@ -20,10 +20,17 @@ std::string findDataFile(const std::string& name);
 // Records the executable's path for findDataFile (argv[0]).
 void setProgramPath(const char* argv0);
 
-// update: an existing file for reading and writing, as DOS opens files by
-// default; fails for a folder and for a file marked read-only (no owner write
-// permission), whoever runs the program.
+// read: existing file, read only. write: created or emptied. append: created
+// or extended. update: an existing file opened for reading and writing,
+// neither created nor emptied, as DOS opens files by default; it fails for a
+// folder and for a file marked read-only (no owner write permission),
+// whoever runs the program.
 enum class Mode { read, write, append, update };
+
+// Renames a file over another one (same folder); false on failure.
+bool replaceFile(const std::string& fromHostPath, const std::string& toHostPath);
+// Removes a file; false when it could not be removed.
+bool removeFile(const std::string& hostPath);
 
 // An open file; all operations answer false / -1 on failure, never abort.
 class DosFile {
@@ -34,12 +41,18 @@ class DosFile {
   ~DosFile();
   bool open(const std::string& dosName, Mode mode);
   bool openHostPath(const std::string& path, Mode mode);
+  // Creates a new, empty file of a fresh name in the folder of targetHostPath
+  // and opens it for writing; the name goes to createdPath. An existing target
+  // lends its permissions, so the file can take its place.
+  bool createBeside(const std::string& targetHostPath, std::string& createdPath);
   bool isOpen() const { return file_ != nullptr; }
   long size();
   bool seek(long offset);
   long read(void* buffer, long count);
   bool write(const void* buffer, long count);
-  void close();
+  // False when a write failed since the open or the data could not be
+  // flushed: only then has everything written reached the file.
+  bool close();
 
  private:
   std::FILE* file_ = nullptr;

@@ -17,17 +17,23 @@
 namespace serial {
 namespace {
 
-// How long a write waits for a device that takes no bytes before the byte is
-// dropped; after one such drop the port drops bytes at once until the device
-// takes one again, so a stuck line never holds the program for long.
+// How long a write, or an output queue that does not drain, waits for a device
+// that takes no bytes before the port counts as stalled; a stalled port drops
+// bytes at once until the next setLine, so a stuck line never holds the
+// program for long.
 constexpr int kStallMilliseconds = 2000;
+
+using Clock = std::chrono::steady_clock;
 
 struct Port {
   int fd = -1;
   std::string path;     // the device fd was opened on
   bool hasByte = false;  // lookahead holds a received byte
   uint8_t byte = 0;
-  bool stalled = false;
+  bool stalled = false;  // the device stopped taking bytes; cleared by setLine
+  bool inTransfer = false;
+  int lastQueued = 0;           // output queue at the last look
+  Clock::time_point queueSince;  // when the queue last moved
 };
 
 Port ports[4];               // COM1..COM4
@@ -56,7 +62,6 @@ bool configure(int fd) {
   return ::tcsetattr(fd, TCSANOW, &tio) == 0;
 }
 
-// Waits until fd can take a byte, at most the given milliseconds.
 }  // namespace
 
 std::string devicePath(int port) { return devices::devicePath("TELMIX_COM", indexOf(port) + 1, "/dev/ttyS"); }
@@ -72,11 +77,21 @@ bool setLine(int port) {
     p.path = path;
   }
   p.stalled = false;
+  p.lastQueued = 0;
   if (!configure(p.fd)) {
     closePort(p);
     return false;
   }
+  p.inTransfer = true;
   return true;
+}
+
+void endTransfer(int port) { portOf(port).inTransfer = false; }
+
+bool transferInProgress() {
+  for (const Port& p : ports)
+    if (p.inTransfer) return true;
+  return false;
 }
 
 void setModemLines(int port, bool dtr, bool rts) {
@@ -93,29 +108,38 @@ void setModemLines(int port, bool dtr, bool rts) {
 
 bool transmitterEmpty(int port) {
   Port& p = portOf(port);
-  if (p.fd < 0) return true;
+  if (p.fd < 0 || p.stalled) return true;
   int queued = 0;
-  if (::ioctl(p.fd, TIOCOUTQ, &queued) != 0) return true;
-  return queued == 0;
+  if (::ioctl(p.fd, TIOCOUTQ, &queued) != 0 || queued == 0) {
+    p.lastQueued = 0;
+    return true;
+  }
+  const auto now = Clock::now();
+  if (p.lastQueued == 0 || queued < p.lastQueued) p.queueSince = now;
+  p.lastQueued = queued;
+  if (now - p.queueSince > std::chrono::milliseconds(kStallMilliseconds)) {
+    p.stalled = true;  // a queue that does not drain: the line is held up
+    return true;
+  }
+  return false;
 }
 
-void writeByte(int port, uint8_t value) {
+bool writeByte(int port, uint8_t value) {
   Port& p = portOf(port);
-  if (p.fd < 0) return;
+  if (p.fd < 0 || p.stalled) return false;
   for (;;) {
     const ssize_t n = ::write(p.fd, &value, 1);
     const int error = errno;
     if (n == 1) {
-      p.stalled = false;
       ++activity;
-      return;
+      return true;
     }
     if (n < 0 && error == EINTR) continue;
     const bool full = n < 0 && (error == EAGAIN || error == EWOULDBLOCK);
-    if (full && !p.stalled && devices::waitWritable(p.fd, kStallMilliseconds)) continue;
+    if (full && devices::waitWritable(p.fd, kStallMilliseconds)) continue;
     // The device does not take bytes (or failed): this one is lost.
-    p.stalled = full;
-    return;
+    p.stalled = true;
+    return false;
   }
 }
 

@@ -1,9 +1,10 @@
 // The serial ports COM1-COM4 as the program drives them: the BIOS line
 // setting and the UART's registers, polled. COM1-COM4 are /dev/ttyS0-3 unless
 // TELMIX_COM1-TELMIX_COM4 name another device (a USB adapter, a
-// pseudo-terminal). A device that cannot be opened behaves like a line with no
-// calculator: the transmitter is always empty, bytes sent are lost, and no byte
-// is ever received.
+// pseudo-terminal). A device that cannot be opened, or that stops taking
+// bytes, is reported to the caller (setLine, writeByte), which says so to the
+// user; until the next setLine such a port drops bytes at once and never
+// receives, so nothing waits on it for long.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -15,13 +16,24 @@ std::string devicePath(int port);
 
 // BIOS line setting: opens the device when it is not open yet and sets it to
 // 9600 baud, 8 data bits, no parity, 1 stop bit, raw. False when the device
-// cannot be opened (the caller goes on regardless).
+// cannot be opened or set. From here until endTransfer a transfer is under
+// way (transferInProgress).
 bool setLine(int port);
+// The transfer started by setLine is over; the port stays open with its
+// modem lines as they are.
+void endTransfer(int port);
+// True between setLine and endTransfer of any port: hosts keep real time
+// then, so the device at the other end sees the pauses as they are meant.
+bool transferInProgress();
 // Modem control: DTR and RTS (ignored where the device has none).
 void setModemLines(int port, bool dtr, bool rts);
-// Line status bit 5: nothing waits in the output queue.
+// Line status bit 5: nothing waits in the output queue. Also true once the
+// queue has not moved for a while (the device stopped taking bytes), so that
+// the next writeByte can report it.
 bool transmitterEmpty(int port);
-void writeByte(int port, uint8_t value);
+// False when the byte was not taken: the port is not open or its device
+// stopped taking bytes (after a bounded wait).
+bool writeByte(int port, uint8_t value);
 // Line status bit 0: a received byte is ready.
 bool byteReceived(int port);
 // The received byte (0 when none is ready).

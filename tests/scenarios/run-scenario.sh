@@ -3,12 +3,16 @@
 #   run-scenario.sh TELMIX-PLAY TELMIX.TLX SCRIPT OUTPUT-FOLDER
 # Lines "#= resource none" or "#= resource size N" in the script change the
 # resource file the program finds; "#= status N" is the exit status expected
-# (0 by default); "#= env NAME=VALUE" sets a variable for the run.
+# (0 by default); "#= env NAME=VALUE" sets a variable for the run;
+# "#= serial COMn send=FILE expect=FILE" puts a pseudo-terminal peer on the
+# port (serial-peer.py; FILE beside the script).
 set -u
 play=$1 resource=$2 script=$3 out=$4
 rm -rf "$out" && mkdir -p "$out" || exit 2
 expected=0
 envs=()
+peers=()
+here=$(cd "$(dirname "$script")" && pwd)
 resource_mode=copy
 size=""
 while read -r _ key a b; do
@@ -16,6 +20,9 @@ while read -r _ key a b; do
     resource) resource_mode=$a; size=${b:-} ;;
     status) expected=$a ;;
     env) envs+=("$a") ;;
+    serial) spec=$a
+            for option in $b; do spec+=":${option%%=*}=$here/${option#*=}"; done
+            peers+=(--port "$spec") ;;
   esac
 done < <(grep -E '^#= ' "$script")
 case "$resource_mode" in
@@ -28,7 +35,9 @@ esac
 # from the folder, so that the folder alone decides.
 cp "$play" "$out/telmix-play" || exit 2
 cd "$out" || exit 2
-env "${envs[@]+"${envs[@]}"}" ./telmix-play "$script" > stdout.txt 2> stderr.txt
+runner=()
+[ ${#peers[@]} -gt 0 ] && runner=(python3 "$here/serial-peer.py" "${peers[@]}" --)
+env "${envs[@]+"${envs[@]}"}" "${runner[@]+"${runner[@]}"}" ./telmix-play "$script" > stdout.txt 2> stderr.txt
 status=$?
 cat stdout.txt
 cat stderr.txt >&2

@@ -1,6 +1,7 @@
 // The test host: the screen stays in memory, input comes from a script, time
 // is virtual (1 ms per input poll, plus every delay).
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -32,6 +33,9 @@ class HeadlessHost : public platform::Host {
   void setEndHandler(std::function<void(bool failed, const std::string& message)> handler) {
     end_ = std::move(handler);
   }
+  // Called at every input poll and delay, after the script's step: lets a
+  // test look at the screen from inside a command, or answer its windows.
+  void setPollHook(std::function<void(platform::Poll)> hook) { pollHook_ = std::move(hook); }
   // Runs the steps that need no program (shots, expectations) left after the
   // program ended; false with a message when an input step or an expect-exit
   // could not be met.
@@ -49,6 +53,7 @@ class HeadlessHost : public platform::Host {
 
  private:
   void advance();
+  void keepRealTime(double before);
   bool applyOutputStep(const Step& step, std::string& message);
   void fail(const std::string& message);
   std::string where(const Step& step) const;
@@ -71,6 +76,10 @@ class HeadlessHost : public platform::Host {
   int expectExitLine_ = 0;
   std::function<uint8_t(int, int)> picture_;
   std::function<void(bool, const std::string&)> end_;
+  std::function<void(platform::Poll)> pollHook_;
+  bool realTime_ = false;  // a serial transfer runs: virtual time follows real time
+  double realTimeVirtualStart_ = 0;
+  std::chrono::steady_clock::time_point realTimeStart_;
 };
 
 // Writes the presented screen (no pointer) as a PNG; false on failure.

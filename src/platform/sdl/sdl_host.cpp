@@ -52,6 +52,18 @@ constexpr auto kHeldReleaseLimit = milliseconds(100);
 constexpr int kLogicalWidth = vga::kWidth;
 constexpr int kLogicalHeight = vga::kHeight;
 
+// Where no desktop answers, SDL falls back to video drivers that draw into
+// memory, or on a console without a picture: a window there would wait,
+// unseen, for a key that nobody can give. They count as no display unless
+// the user chose the driver by name.
+bool showsNothing(const char* driver) {
+  const char* chosen = std::getenv("SDL_VIDEODRIVER");
+  if (chosen && *chosen) return false;
+  if (!driver) return true;
+  const std::string name = driver;
+  return name == "offscreen" || name == "dummy" || name == "evdev";
+}
+
 volatile sig_atomic_t stopRequested = 0;  // SIGINT or SIGTERM arrived
 void onStopSignal(int) { stopRequested = 1; }
 
@@ -125,6 +137,10 @@ bool SdlHost::openDisplay() {
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "telmix: no display: %s\n", SDL_GetError());
+    return false;
+  }
+  if (showsNothing(SDL_GetCurrentVideoDriver())) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
   int scale = 1;
