@@ -1,6 +1,7 @@
 // Writes the designed test picture for the scenarios, made at test time:
 //   telmix-pcxgen ppm PICTURE.ppm PALETTE.ppm   the picture and its palette for ppmtopcx
 //   telmix-pcxgen pcx FILE.pcx [crossing] [count-at N] [bpl N] [lines N] [huge]
+//   telmix-pcxgen noise FILE N                  N bytes of noise, the same every time
 // "crossing" lets runs go on over plane and line ends, "count-at N" puts a
 // count byte at data index N, "lines N" makes the picture N lines tall (the
 // lines below 480 in colour 5), "huge" writes 65535 as the header's sizes.
@@ -23,7 +24,8 @@ bool save(const char* path, const std::vector<uint8_t>& bytes) {
 
 int usage() {
   std::fprintf(stderr, "usage: telmix-pcxgen ppm PICTURE.ppm PALETTE.ppm\n"
-                       "       telmix-pcxgen pcx FILE.pcx [crossing] [count-at N] [bpl N] [lines N] [huge]\n");
+                       "       telmix-pcxgen pcx FILE.pcx [crossing] [count-at N] [bpl N] [lines N] [huge]\n"
+                       "       telmix-pcxgen noise FILE N\n");
   return 2;
 }
 
@@ -43,6 +45,14 @@ int main(int argc, char** argv) {
     const bool ok = save(argv[2], std::vector<uint8_t>(pic.begin(), pic.end())) &&
                     save(argv[3], std::vector<uint8_t>(pal.begin(), pal.end()));
     return ok ? 0 : 1;
+  }
+  if (kind == "noise") {
+    if (argc != 4) return usage();
+    std::vector<uint8_t> noise(static_cast<size_t>(std::atol(argv[3])));
+    uint32_t r = 12345;
+    for (uint8_t& b : noise) b = static_cast<uint8_t>((r = r * 1103515245u + 12345u) >> 24);
+    if (noise.size() > 66) noise[66] = 0x9D;  // lines of some length, so that it is decoded
+    return save(argv[2], noise) ? 0 : 1;
   }
   if (kind != "pcx") return usage();
   pcxfixture::Options o;
