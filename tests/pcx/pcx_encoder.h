@@ -164,7 +164,7 @@ inline Picture designedPicture() {
   // Fine detail elsewhere, so that the file is not all runs.
   for (int y = 300; y < 480; ++y)
     for (int x = 0; x < 640; ++x)
-      if (((x * 7 + y * 13) ^ (x * y)) % 11 == 0) set(x, y, static_cast<uint8_t>((x / 8 + y / 4) % 16));
+      if (((x * 7 + y * 13) ^ (x * y)) % 3 == 0) set(x, y, static_cast<uint8_t>((x / 8 + y / 4) % 16));
   return p;
 }
 
