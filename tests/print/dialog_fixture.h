@@ -5,6 +5,9 @@
 #pragma once
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "app/editor_fixture.h"
 
@@ -22,7 +25,26 @@ class DialogFixture : public EditorFixture {
         std::_Exit(1);
       }
     });
+    // A `picture` step inside a window takes a copy of the screen as it is then.
+    host.setPictureSource([this](int x, int y) -> uint8_t {
+      if (x == 0 && y == 0) snapshot = screen();
+      return workImage.at(x, y);
+    });
   }
+
+  void TearDown() override {
+    std::filesystem::remove(snapshotFile());
+    EditorFixture::TearDown();
+  }
+
+  // The step that fills `snapshot`.
+  static std::string snapshotStep() { return "picture " + snapshotFile() + "\n"; }
+  static std::string snapshotFile() {
+    return (std::filesystem::temp_directory_path() /
+            (std::string("telmix-snapshot-") + ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+        .string();
+  }
+  int snapshotPixel(int x, int y) const { return snapshot.at(static_cast<size_t>(y * vga::kWidth + x)); }
 
   void play(const std::string& script) {
     pollsAfterEnd_ = 0;
@@ -31,4 +53,7 @@ class DialogFixture : public EditorFixture {
 
  private:
   int pollsAfterEnd_ = 0;
+
+ protected:
+  std::vector<uint8_t> snapshot;  // the screen at the last snapshotStep
 };
