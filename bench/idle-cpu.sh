@@ -131,3 +131,28 @@ sleep 1
 [ "$(xs_logical_pixel 14 325)" = "85 85 85" ] || echo "note: the backup panel did not open" >&2
 panel=$(measure) || exit 1
 echo "idle in the backup panel: ${panel}% of one core"
+kill "$XS_APP_PID" 2>/dev/null
+wait "$XS_APP_PID" 2>/dev/null
+XS_APP_PID=""
+
+# The config menu and the print dialog read no keys, so each is measured in a
+# fresh run of the program, which is ended afterwards.
+idle_in_window() {
+  local key=$1 what=$2 x=$3 y=$4 figure
+  xs_start_telmix "$build/telmix" "$build/TELMIX.TLX" || return 1
+  xs_wait_window || return 1
+  sleep 1
+  xs_keys space
+  sleep 2
+  xs_keys "$key"
+  sleep 2
+  # The window's dark grey shows that it is open.
+  [ "$(xs_logical_pixel "$x" "$y")" = "85 85 85" ] || { echo "the $what did not open" >&2; return 1; }
+  figure=$(measure) || return 1
+  echo "idle in the $what: ${figure}% of one core"
+  kill "$XS_APP_PID" 2>/dev/null
+  wait "$XS_APP_PID" 2>/dev/null
+  XS_APP_PID=""
+}
+idle_in_window c "config menu" 180 104 || exit 1
+idle_in_window p "print dialog" 204 64 || exit 1
