@@ -20,6 +20,8 @@ void drawGrid(bool shown);
 void updateReadout();
 void fullRedraw();
 void highlightIcon(int i);
+// Told of every highlightIcon, after its swap; tests follow the icons with it.
+extern void (*highlightObserver)(int icon);
 
 // The palette registers as the graphics mode set them (start-up).
 extern gfx::PaletteType savedPalette;

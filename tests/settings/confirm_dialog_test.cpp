@@ -12,6 +12,7 @@ class ConfirmDialogTest : public EditorFixture {
     std::vector<headless::Step> steps;
     std::string error;
     EXPECT_TRUE(headless::parseScript(script, steps, error)) << error;
+    pollsAfterEnd = 0;
     host.setScript(std::move(steps), "confirm");
     return confirmAction(kind);
   }
