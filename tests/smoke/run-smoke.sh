@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # run-smoke.sh TELMIX RESOURCE: the real program in a real (virtual) X window,
 # driven as a user would: a key ends the title picture, the editing screen is
-# checked on screen, Esc and Enter confirm the exit.
+# checked on screen, the close button asks and cancels, Esc and Enter confirm
+# the exit.
 set -u
 if [ $# -ne 2 ]; then
   echo "usage: run-smoke.sh TELMIX-BINARY RESOURCE-FILE" >&2
@@ -42,6 +43,17 @@ for x in 0 639; do
     { echo "FAIL: the separator bar does not reach ($x,410)" >&2; exit 1; }
 done
 echo "editing screen shown"
+
+# The window's close button asks the exit question; pressed again, it is the
+# question's cancel, and the question does not come back.
+python3 "$(dirname "$0")/xclose.py" "$XS_WID" || exit 1
+await_pixel 300 150 "255 255 255" "no exit question after the close button" || exit 1
+python3 "$(dirname "$0")/xclose.py" "$XS_WID" || exit 1
+await_pixel 300 150 "0 0 0" "the close button did not cancel the question" || exit 1
+sleep 1
+[ "$(xs_logical_pixel 300 150)" = "0 0 0" ] ||
+  { echo "FAIL: the exit question came back after its cancel" >&2; exit 1; }
+echo "close button: asks, and cancels the question"
 
 # Esc asks for confirmation (its frame is white), Enter confirms.
 xs_keys Escape
