@@ -148,8 +148,10 @@ TEST_F(TextWindowsTest, InfoPagesGoOnAndCloseAsTheUserSays) {
                                      pageShown(3) + "key Enter\n"},
       {"other keys and clicks", pageShown(1) + "key x\nkey Tab\nmove 300 200\nclick left\nwait 100\n" +
                                     expectText(350, 290, "Page 1/7", 11, 8) + "key Esc\n"},
-      // Keys given while a page is typed wait for its end.
+      // Keys and clicks given while a page is typed wait for its end.
       {"keys ahead", "key Space\nkey Space\nkey Space\n"},
+      {"a click ahead", "wait 1000\nmove 460 290\npress left\nwait 50\nrelease left\n" + pageShown(2) + "key Esc\n"},
+      {"a click ahead beside the bar", "wait 1000\nmove 300 200\npress left\nwait 50\nrelease left\n" + pageShown(1) + "key Esc\n"},
   };
   play("move 300 400\nwait 5\n");
   const std::vector<uint8_t> before = screen();
