@@ -52,6 +52,18 @@ TEST_F(PcxDecode, SixteenColourPicturesComeOutExactly) {
   expectShown(write("1200-lines.pcx", pcxfixture::encode(taller)), cut, "1200 lines");
 }
 
+TEST_F(PcxDecode, ThePictureShowsInTheFilesOwnColours) {
+  const Picture p = pcxfixture::designedPicture();
+  pcxFileName = write("plain.pcx", pcxfixture::encode(p));
+  vga::setPaletteRegister(3, 9);   // whatever the editor had set
+  decodePcxToScreen();
+  showPcxPalette();
+  for (int i = 0; i < 16; ++i) {
+    const uint32_t rgb = static_cast<uint32_t>(p.palette[i][0] << 16 | p.palette[i][1] << 8 | p.palette[i][2]);
+    EXPECT_EQ(vga::rgbOf(i), rgb) << i;
+  }
+}
+
 TEST_F(PcxDecode, NetpbmFilesComeOutExactly) {
   const Picture p = pcxfixture::designedPicture();
   // The picture and its palette as PPM, then netpbm's 4-plane writer.
