@@ -5,6 +5,7 @@
 #include "app/main_loop.h"
 #include "app/resource.h"
 #include "app/screen_layout.h"
+#include "app/start_picture.h"
 #include "app/title_picture.h"
 #include "image/grob_image.h"
 #include "platform/console.h"
@@ -72,7 +73,7 @@ void leave() {
 
 }  // namespace
 
-int runTelmix() {
+int runTelmix(const std::string& startFile) {
   setInitialValues();
 
   switch (openResourceFile()) {
@@ -124,6 +125,7 @@ int runTelmix() {
   applyMouseSpeed();
   screenSaverEnabled = false;
   resetIdleTimer();
+  if (!startFile.empty()) openStartPicture(startFile);
 
   runMainLoop();
   leave();

@@ -15,7 +15,8 @@ namespace dosfiles {
 std::string hostPath(const std::string& dosName, bool forCreate);
 
 // Where the resource file lies: the current directory, then beside the
-// executable, then the installed data directory. Empty when in none.
+// executable, then share/telmix under the executable's prefix (bin/..), then
+// the data directory named at build time. Empty when in none.
 std::string findDataFile(const std::string& name);
 // Records the executable's path for findDataFile (argv[0]).
 void setProgramPath(const char* argv0);

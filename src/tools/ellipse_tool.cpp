@@ -84,6 +84,7 @@ void ellipseCells(const EllipseShape& shape, bool filled, const std::function<vo
   const int limit = octantLimit(R);
   for (int i = 0; i <= limit; ++i) {
     const int j = static_cast<int>(std::lround(std::sqrt(static_cast<double>(R * R - i * i))));
+    // The products in double precision, as k is.
     const int a = nearestUp(j * shape.k), b = nearestUp(i * shape.k);
     if (!filled && !shape.vertical) {
       visit(cx + i, cy + a);

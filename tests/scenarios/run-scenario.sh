@@ -7,12 +7,14 @@
 # "#= serial COMn send=FILE expect=FILE" puts a pseudo-terminal peer on the
 # port (serial-peer.py; FILE beside the script); "#= run COMMAND" runs a
 # shell command in the folder first (fixtures made at test time; the
-# programs of the build, such as telmix-pcxgen, are on its PATH).
+# programs of the build, such as telmix-pcxgen, are on its PATH); "#= open
+# FILE" starts the program with FILE to open.
 set -u
 play=$1 resource=$2 script=$3 out=$4
 rm -rf "$out" && mkdir -p "$out" || exit 2
 expected=0
 envs=()
+open_file=()
 peers=()
 setup=()
 here=$(cd "$(dirname "$script")" && pwd)
@@ -23,6 +25,7 @@ while read -r _ key a b; do
     resource) resource_mode=$a; size=${b:-} ;;
     status) expected=$a ;;
     env) envs+=("$a") ;;
+    open) open_file=("$a") ;;
     serial) spec=$a
             for option in $b; do spec+=":${option%%=*}=$here/${option#*=}"; done
             peers+=(--port "$spec") ;;
@@ -45,7 +48,7 @@ for command in "${setup[@]+"${setup[@]}"}"; do
 done
 runner=()
 [ ${#peers[@]} -gt 0 ] && runner=(python3 "$here/serial-peer.py" "${peers[@]}" --)
-env "${envs[@]+"${envs[@]}"}" "${runner[@]+"${runner[@]}"}" ./telmix-play "$script" > stdout.txt 2> stderr.txt
+env "${envs[@]+"${envs[@]}"}" "${runner[@]+"${runner[@]}"}" ./telmix-play "$script" "${open_file[@]+"${open_file[@]}"}" > stdout.txt 2> stderr.txt
 status=$?
 cat stdout.txt
 cat stderr.txt >&2

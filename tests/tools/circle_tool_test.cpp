@@ -100,13 +100,13 @@ TEST_F(CircleTest, CellsOffThePictureAreSkipped) {
 // untouched until the commit.
 TEST_F(CircleTest, TheBandIsTheOutlineWithTheTwoMarks) {
   for (int x = 0; x < 131; x += 2) plotCell(x, 30, 1);
-  const GrobImage original = workImage;
+  const GrobImage drawn = workImage;
   const Cell centre{40, 30};
   int bands = 0, bad = 0;
   bool dragging = false;
   probe.onPoll = [&] {
     const CellColours off = cellsOffPicture();
-    const bool unchanged = std::equal(original.pixels, original.pixels + kGrobBytes, workImage.pixels);
+    const bool unchanged = std::equal(drawn.pixels, drawn.pixels + kGrobBytes, workImage.pixels);
     if (!dragging) {
       dragging = off.count({centre.x, centre.y}) && off.at({centre.x, centre.y}) == 11;
       if (!dragging) return;

@@ -100,13 +100,13 @@ TEST_F(LineBoxTest, TheRubberBandNeverDamagesThePicture) {
     clearPicture();
     for (int y = 5; y < 45; ++y) plotCell(20, y, 1);
     for (int x = 0; x < 131; x += 3) plotCell(x, 26, 1);
-    const GrobImage original = workImage;
+    const GrobImage drawn = workImage;
     const Cell start{10, 20};
     int bands = 0, bad = 0;
     bool committed = false;
     probe.onPoll = [&] {
       if (!previewShowsPicture()) ++bad;
-      const bool unchanged = std::equal(original.pixels, original.pixels + kGrobBytes, workImage.pixels);
+      const bool unchanged = std::equal(drawn.pixels, drawn.pixels + kGrobBytes, workImage.pixels);
       if (!unchanged) committed = true;
       if (committed && unchanged) ++bad;  // the picture went back
       const CellColours off = cellsOffPicture();
@@ -134,12 +134,12 @@ TEST_F(LineBoxTest, TheRubberBandNeverDamagesThePicture) {
     EXPECT_EQ(bad, 0) << "variant " << variant;
     EXPECT_GT(bands, 7) << "the band was seen at every cell of the way";
     EXPECT_TRUE(committed);
-    // The picture is the old one with the shape from the press to the release.
+    // The picture is what was drawn plus the shape from the press to the release.
     const Cell end{60, 50};
     CellSet want = variant == kFilledBox ? filledCells(start, end) : bandCells(variant, start, end);
     for (int x = 0; x < kGrobWidth; ++x)
       for (int y = 0; y < kGrobHeight; ++y)
-        if (original.at(x, y)) want.insert({x, y});
+        if (drawn.at(x, y)) want.insert({x, y});
     EXPECT_EQ(inkedCells(), want);
     EXPECT_TRUE(cellsOffPicture().empty());
   }

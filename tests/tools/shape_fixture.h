@@ -24,6 +24,15 @@ class ProbeHost : public headless::HeadlessHost {
 using CellSet = std::set<std::pair<int, int>>;
 using CellColours = std::map<std::pair<int, int>, int>;
 
+// The picture's inked cells.
+inline CellSet inkedCells() {
+  CellSet cells;
+  for (int x = 0; x < kGrobWidth; ++x)
+    for (int y = 0; y < kGrobHeight; ++y)
+      if (workImage.at(x, y)) cells.insert({x, y});
+  return cells;
+}
+
 // The cells of a visit-style walk, as a set.
 inline CellSet cellsOf(const std::function<void(const std::function<void(int, int)>&)>& walk) {
   CellSet cells;
@@ -66,6 +75,7 @@ class ShapeToolTest : public EditorFixture {
     ASSERT_TRUE(scriptEnded) << "the script was not used up";
   }
 
+  using EditorFixture::at;
   static std::string at(Cell c) { return EditorFixture::at(c.x, c.y); }
 
   // The middle of icon i.
@@ -86,14 +96,6 @@ class ShapeToolTest : public EditorFixture {
   // Icon i, then one drag from a to b.
   void drawShape(int i, Cell a, Cell b, const std::string& button = "left") {
     play(startTool(i) + dragSteps(a, {b}, button));
-  }
-
-  static CellSet inkedCells() {
-    CellSet cells;
-    for (int x = 0; x < kGrobWidth; ++x)
-      for (int y = 0; y < kGrobHeight; ++y)
-        if (workImage.at(x, y)) cells.insert({x, y});
-    return cells;
   }
 
   // The cells whose canvas colour is not workImage's, with their colours
