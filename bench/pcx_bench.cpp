@@ -32,7 +32,7 @@ void prepare() {
   gfx::initGraph();
   resetMouse();
   pcxfixture::Picture p = pcxfixture::designedPicture();
-  for (int y = 64; y < 300; ++y)
+  for (int y = 110; y < 300; ++y)
     for (int x = 0; x < 640; ++x)
       if ((y < 190 || y > 270) && ((x * 5 + y * 11) ^ (x * y)) % 3 == 0)
         p.colours[static_cast<size_t>(y) * 640 + x] = static_cast<uint8_t>((x / 8 + y / 2) % 16);
