@@ -85,3 +85,74 @@ xs_keys Escape
 sleep 2
 xs_keys Return
 xs_wait_exit 10 || exit 1
+
+# --- inside the zoom window and inside a panel ------------------------------
+# A second run of the program. The mouse is captured in relative mode, so the
+# pointer is steered by relative moves: the driver's ratio turns a move of d
+# window pixels into about d / 3 logical pixels down and d / 3 across (at the
+# start-up speed and a window scale of 2), and every move is held in the range.
+
+# Moves the pointer by (DX, DY) window pixels, in small steps.
+nudge() {
+  local dx=$1 dy=$2 i steps=10
+  for i in $(seq $steps); do
+    xdotool mousemove_relative -- $(( dx / steps )) $(( dy / steps ))
+    sleep 0.02
+  done
+}
+
+xs_start_telmix "$build/telmix" "$build/TELMIX.TLX" || exit 1
+xs_wait_window || exit 1
+sleep 1
+xs_keys space
+sleep 2
+# A click captures the mouse if the focus did not already.
+xdotool click 1
+sleep 0.5
+
+xs_keys z
+sleep 0.5
+xdotool click 1  # places the square
+sleep 1
+[ "$(xs_logical_pixel 212 52)" = "85 85 85" ] || echo "note: the zoom window did not open" >&2
+zoom=$(measure) || exit 1
+echo "idle in the zoom window: ${zoom}% of one core"
+# To the bottom of the range, then up into the leave button.
+nudge 0 1200
+nudge 0 -60
+xdotool click 1
+sleep 1
+
+# Into the bottom-left corner, then up and right over the backup preview.
+nudge -3000 3000
+nudge 240 -360
+xdotool click 1
+sleep 1
+[ "$(xs_logical_pixel 14 325)" = "85 85 85" ] || echo "note: the backup panel did not open" >&2
+panel=$(measure) || exit 1
+echo "idle in the backup panel: ${panel}% of one core"
+kill "$XS_APP_PID" 2>/dev/null
+wait "$XS_APP_PID" 2>/dev/null
+XS_APP_PID=""
+
+# The config menu and the print dialog read no keys, so each is measured in a
+# fresh run of the program, which is ended afterwards.
+idle_in_window() {
+  local key=$1 what=$2 x=$3 y=$4 figure
+  xs_start_telmix "$build/telmix" "$build/TELMIX.TLX" || return 1
+  xs_wait_window || return 1
+  sleep 1
+  xs_keys space
+  sleep 2
+  xs_keys "$key"
+  sleep 2
+  # The window's dark grey shows that it is open.
+  [ "$(xs_logical_pixel "$x" "$y")" = "85 85 85" ] || { echo "the $what did not open" >&2; return 1; }
+  figure=$(measure) || return 1
+  echo "idle in the $what: ${figure}% of one core"
+  kill "$XS_APP_PID" 2>/dev/null
+  wait "$XS_APP_PID" 2>/dev/null
+  XS_APP_PID=""
+}
+idle_in_window c "config menu" 180 104 || exit 1
+idle_in_window p "print dialog" 204 64 || exit 1
