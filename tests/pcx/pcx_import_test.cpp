@@ -180,6 +180,29 @@ TEST_F(PcxImport, OddFilesShowAHarmlessPictureAndKeepTheEditorsPicture) {
   }
 }
 
+TEST_F(PcxImport, AFileChangedAfterItsTestGivesNoPictureAndTheNotice) {
+  // The file goes, or loses its header, between the test and the decoding:
+  // no picture and no region, the notice, and the picture kept.
+  workImage.at(9, 9) = 1;
+  const std::vector<uint8_t> picture = picturePixels();
+  for (bool removed : {true, false}) {
+    const std::string path = write("going.pcx", pcxfixture::encode(pcxfixture::designedPicture()));
+    bool changed = false;
+    host.setPollHook([&](platform::Poll) {
+      if (changed) return;
+      changed = true;
+      if (removed) std::filesystem::remove(path);
+      else std::filesystem::resize_file(path, 60);
+    });
+    importFile(path, "wait 30\nkey A\n");
+    host.setPollHook(nullptr);
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(pcxStatus, 1) << removed;
+    EXPECT_TRUE(picturePixels() == picture) << removed;
+    EXPECT_FALSE(textscreen::textMode()) << removed;
+  }
+}
+
 TEST_F(PcxImport, TheNoticeIsCentredInTextMode) {
   showRedrawNotice();
   struct Row {
