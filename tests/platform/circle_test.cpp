@@ -47,9 +47,13 @@ TEST_F(GraphicsCircle, OutlinesOfEveryRadiusOfTheMarks) {
         int neighbours = 0;
         for (int dy = -1; dy <= 1; ++dy)
           for (int dx = -1; dx <= 1; ++dx) neighbours += (dx || dy) && vga::pixel(x + dx, y + dy) == 9;
-        if (r > 0) EXPECT_GE(neighbours, 2) << "r " << r << " at " << x << "," << y;
+        if (r > 0) {
+          EXPECT_GE(neighbours, 2) << "r " << r << " at " << x << "," << y;
+        }
       }
-    if (r == 0) EXPECT_EQ(set, 1);
+    if (r == 0) {
+      EXPECT_EQ(set, 1);
+    }
   }
 }
 
