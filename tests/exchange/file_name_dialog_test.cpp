@@ -128,4 +128,19 @@ TEST_F(DialogTest, IoErrorBoxWordsInTheirColours) {
   showIoErrorBox();
 }
 
+TEST_F(DialogTest, TheTextsFitTheirBands) {
+  loadTextFont();
+  int widths = 0;
+  for (uint8_t w : textFont.widths) widths += w;
+  if (widths == 0) GTEST_SKIP() << "the calculator font is not drawn yet";
+  // The last pixel of a text in dots: origin + pitch * (last column) + 2.
+  auto lastX = [](int x0, int pitch, std::string_view text) {
+    int column = 0;
+    for (char c : text) column += glyphWidth(static_cast<uint8_t>(c)) + 1;
+    return x0 + pitch * (column - 2) + 2;
+  };
+  EXPECT_LT(lastX(95, 3, "FILENAME:"), 201);
+  EXPECT_LT(lastX(104, 4, "LOAD PCX (VGA 16 COLORS ONLY)"), 540);
+}
+
 }  // namespace
