@@ -2,7 +2,8 @@
 # builds with sanitizers and runs every test. Both install what is missing.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test deps build build-test bench clean
+.PHONY: run test deps build build-test bench install clean
+PREFIX ?= /usr/local
 
 deps:
 	@bash tools/install-deps.sh
@@ -20,6 +21,11 @@ build-test: deps
 
 test: build-test
 	cd build-test && ctest --output-on-failure -j $(JOBS)
+
+# Installs telmix, telmix-convert and telmix-play with their data, desktop
+# entry, icon and manual pages under PREFIX.
+install: build
+	cmake --install build --prefix $(PREFIX)
 
 bench: deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTELMIX_TESTS=OFF

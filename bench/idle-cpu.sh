@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # idle-cpu.sh BUILD_DIR: how much of one core the real program uses while the
-# user does nothing, on the editing screen and inside the exit confirmation,
+# user does nothing, on the editing screen, inside the exit confirmation,
+# inside a shape tool's cross-hair loop and in the curve's bending phase,
 # each over 10 seconds under Xvfb. Prints the figures; judges nothing.
 set -u
 if [ $# -ne 1 ]; then
@@ -39,5 +40,119 @@ sleep 2
 dialog=$(measure) || exit 1
 echo "idle in the exit confirmation: ${dialog}% of one core"
 
+xs_keys n  # any key but Enter answers no
+sleep 1
+
+# The pointer moves by relative motion only (the window captures the mouse):
+# first far up and right, where the range holds it at (639, 0), then by
+# logical pixels, at the default mickey ratio 12 / 24 and the window's scale.
+scale=$(( XS_WIN_W / 640 < XS_WIN_H / 480 ? XS_WIN_W / 640 : XS_WIN_H / 480 ))
+pointer_to_corner() {
+  local i
+  for i in 1 2 3 4 5; do xdotool mousemove_relative -- 400 -400; sleep 0.1; done
+}
+pointer_by() {  # logical pixels right and down
+  xdotool mousemove_relative -- $(( $1 * 12 * scale / 8 )) $(( $2 * 3 * scale / 2 ))
+  sleep 0.3
+}
+marker="255 85 85"  # colour 12 on cell (65, 32), where a tool puts the pointer
+
+# Icon 10 (the box), at (588, 100).
+pointer_to_corner
+pointer_by -51 100
+xdotool click 1
+sleep 2
+[ "$(xs_logical_pixel 303 182)" = "$marker" ] || { echo "FAIL: the box tool did not start" >&2; exit 1; }
+tool=$(measure) || exit 1
+echo "idle in a shape tool's cross-hair loop: ${tool}% of one core"
+xdotool click 1  # one cell, and the tool ends
+sleep 1
+
+# Icon 9 (the curve), at (588, 68): a one-cell base line, then the bending.
+pointer_to_corner
+pointer_by -51 68
+xdotool click 1
+sleep 2
+xdotool click 1
+sleep 2
+[ "$(xs_logical_pixel 303 182)" = "$marker" ] || { echo "FAIL: the curve tool is not bending" >&2; exit 1; }
+bending=$(measure) || exit 1
+echo "idle in the curve's bending phase: ${bending}% of one core"
+xdotool click 1
+sleep 1
+
+xs_keys Escape
+sleep 2
 xs_keys Return
 xs_wait_exit 10 || exit 1
+
+# --- inside the zoom window and inside a panel ------------------------------
+# A second run of the program. The mouse is captured in relative mode, so the
+# pointer is steered by relative moves: the driver's ratio turns a move of d
+# window pixels into about d / 3 logical pixels down and d / 3 across (at the
+# start-up speed and a window scale of 2), and every move is held in the range.
+
+# Moves the pointer by (DX, DY) window pixels, in small steps.
+nudge() {
+  local dx=$1 dy=$2 i steps=10
+  for i in $(seq $steps); do
+    xdotool mousemove_relative -- $(( dx / steps )) $(( dy / steps ))
+    sleep 0.02
+  done
+}
+
+xs_start_telmix "$build/telmix" "$build/TELMIX.TLX" || exit 1
+xs_wait_window || exit 1
+sleep 1
+xs_keys space
+sleep 2
+# A click captures the mouse if the focus did not already.
+xdotool click 1
+sleep 0.5
+
+xs_keys z
+sleep 0.5
+xdotool click 1  # places the square
+sleep 1
+[ "$(xs_logical_pixel 212 52)" = "85 85 85" ] || echo "note: the zoom window did not open" >&2
+zoom=$(measure) || exit 1
+echo "idle in the zoom window: ${zoom}% of one core"
+# To the bottom of the range, then up into the leave button.
+nudge 0 1200
+nudge 0 -60
+xdotool click 1
+sleep 1
+
+# Into the bottom-left corner, then up and right over the backup preview.
+nudge -3000 3000
+nudge 240 -360
+xdotool click 1
+sleep 1
+[ "$(xs_logical_pixel 14 325)" = "85 85 85" ] || echo "note: the backup panel did not open" >&2
+panel=$(measure) || exit 1
+echo "idle in the backup panel: ${panel}% of one core"
+kill "$XS_APP_PID" 2>/dev/null
+wait "$XS_APP_PID" 2>/dev/null
+XS_APP_PID=""
+
+# The config menu and the print dialog read no keys, so each is measured in a
+# fresh run of the program, which is ended afterwards.
+idle_in_window() {
+  local key=$1 what=$2 x=$3 y=$4 figure
+  xs_start_telmix "$build/telmix" "$build/TELMIX.TLX" || return 1
+  xs_wait_window || return 1
+  sleep 1
+  xs_keys space
+  sleep 2
+  xs_keys "$key"
+  sleep 2
+  # The window's dark grey shows that it is open.
+  [ "$(xs_logical_pixel "$x" "$y")" = "85 85 85" ] || { echo "the $what did not open" >&2; return 1; }
+  figure=$(measure) || return 1
+  echo "idle in the $what: ${figure}% of one core"
+  kill "$XS_APP_PID" 2>/dev/null
+  wait "$XS_APP_PID" 2>/dev/null
+  XS_APP_PID=""
+}
+idle_in_window c "config menu" 180 104 || exit 1
+idle_in_window p "print dialog" 204 64 || exit 1

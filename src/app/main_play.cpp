@@ -1,5 +1,6 @@
-// telmix-play SCRIPT: runs the editor on the headless host with a script of
-// user input, writing the screenshots and pictures the script asks for.
+// telmix-play SCRIPT [FILE]: runs the editor on the headless host with a
+// script of user input, writing the screenshots and pictures the script asks
+// for; FILE is opened at the start as "telmix FILE" does.
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -12,8 +13,8 @@
 #include "platform/host.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: telmix-play SCRIPT\n");
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: telmix-play SCRIPT [FILE]\n");
     return 2;
   }
   std::ifstream in(argv[1]);
@@ -36,7 +37,7 @@ int main(int argc, char** argv) {
   host.setPictureSource([](int x, int y) -> uint8_t { return workImage.at(x, y); });
   platform::installHost(&host);
 
-  const int status = runTelmix();
+  const int status = runTelmix(argc == 3 ? argv[2] : "");
   console::flush();
   std::string message;
   if (!host.finishAfterExit(message)) {

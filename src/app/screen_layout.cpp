@@ -34,16 +34,19 @@ constexpr const char* kReadoutDigits[10][5] = {
     {"###", "#.#", "###", "#.#", "###"}, {"###", "#.#", "###", "..#", "###"},
 };
 
-// Each digit as 15 flags, column by column, as the readout paints them.
-struct DigitFlags {
-  bool on[10][15];
-  constexpr DigitFlags() : on() {
-    for (int d = 0; d < 10; ++d)
-      for (int c = 0; c < 3; ++c)
-        for (int r = 0; r < 5; ++r) on[d][c * 5 + r] = kReadoutDigits[d][r][c] == '#';
-  }
-};
-constexpr DigitFlags readoutDigits;
+constexpr DigitFlags makeDigitFlags() {
+  DigitFlags flags{};
+  for (int d = 0; d < 10; ++d)
+    for (int c = 0; c < 3; ++c)
+      for (int r = 0; r < 5; ++r) flags.on[d][c * 5 + r] = kReadoutDigits[d][r][c] == '#';
+  return flags;
+}
+
+}  // namespace
+
+const DigitFlags readoutDigits = makeDigitFlags();  // the readout's 3 x 5 digits
+
+namespace {
 
 void drawReadoutNumber(int value, int column) {
   const int digits[3] = {value / 100 % 10, value / 10 % 10, value % 10};
@@ -71,6 +74,8 @@ void setPalette() {
   for (int i = 0; i < 16; ++i) gfx::setRgbPalette(i, kPalette[i][0], kPalette[i][1], kPalette[i][2]);
 }
 
+void (*highlightObserver)(int icon) = nullptr;  // null in the program
+
 void highlightIcon(int i) {
   const int x0 = iconTable[i].x, y0 = iconTable[i].y;
   for (int y = y0; y <= y0 + 22; ++y)
@@ -79,6 +84,7 @@ void highlightIcon(int i) {
       if (c == 7) gfx::putPixel(x, y, 2);
       else if (c == 2) gfx::putPixel(x, y, 7);
     }
+  if (highlightObserver) highlightObserver(i);
 }
 
 void drawIcons() {
@@ -157,9 +163,11 @@ void drawGrid(bool shown) {
   for (int k = 0; k <= 129; ++k) gfx::line(46 + 4 * k, 54, 46 + 4 * k, 308);
 }
 
-void updateReadout() {
-  drawReadoutNumber(mouseState.cellX, 0);
-  drawReadoutNumber(mouseState.cellY, 21);
+void updateReadout() { updateReadout(mouseState.cellX, mouseState.cellY); }
+
+void updateReadout(int x, int y) {
+  drawReadoutNumber(x, 0);
+  drawReadoutNumber(y, 21);
 }
 
 void fullRedraw() {

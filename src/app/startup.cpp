@@ -5,10 +5,12 @@
 #include "app/main_loop.h"
 #include "app/resource.h"
 #include "app/screen_layout.h"
+#include "app/start_picture.h"
 #include "app/title_picture.h"
 #include "image/grob_image.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
+#include "print/pcl_output.h"
 #include "text/readout_labels.h"
 #include "tools/pen.h"
 #include "ui/buttons.h"
@@ -39,6 +41,7 @@ void setInitialValues() {
   mouseSpeed = 1.5;
   printerPortNumber = 1;
   resolutionChoice = 2;
+  initPrintSettings();
   initIconTable();
   clearAllPictures();
 }
@@ -70,7 +73,7 @@ void leave() {
 
 }  // namespace
 
-int runTelmix() {
+int runTelmix(const std::string& startFile) {
   setInitialValues();
 
   switch (openResourceFile()) {
@@ -100,6 +103,10 @@ int runTelmix() {
   drawEditingScreen();
   blankDisplay(false);
   if (resetMouse()) showPointer();
+  // The click that ended the title is still held: the editing screen is up
+  // in well under a millisecond, and the pen would write where the pointer
+  // stands.
+  waitRelease();
 
   pollMouse();
   leftPenCell = Cell{};
@@ -118,6 +125,7 @@ int runTelmix() {
   applyMouseSpeed();
   screenSaverEnabled = false;
   resetIdleTimer();
+  if (!startFile.empty()) openStartPicture(startFile);
 
   runMainLoop();
   leave();

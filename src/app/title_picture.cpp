@@ -1,46 +1,14 @@
 #include "app/title_picture.h"
 
 #include "app/resource.h"
+#include "pcx/unpack_runs.h"
 #include "platform/graphics.h"
+#include "platform/host.h"
 #include "platform/vga.h"
 #include "ui/mouse.h"
 #include "platform/clock.h"
 
 void blankDisplay(bool off) { vga::setDisplayEnabled(!off); }
-
-void unpackRuns(const uint8_t* data, uint32_t count, int bytesPerLine) {
-  if (bytesPerLine <= 0) return;
-  int plane = 0;
-  uint32_t address = 0;
-  int linePosition = 0;
-  int linesDone = 0;
-  int pending = 0;
-  auto emit = [&](uint8_t b) {
-    vga::setMapMask(static_cast<uint8_t>(1 << plane));
-    vga::writeByte(address, b);
-    ++address;
-    if (++linePosition < bytesPerLine) return;
-    linePosition = 0;
-    if (plane == 3) {
-      plane = 0;
-      ++linesDone;
-    } else {
-      ++plane;
-      address -= static_cast<uint32_t>(bytesPerLine);
-    }
-  };
-  for (uint32_t i = 0; i < count && linesDone < vga::kHeight; ++i) {
-    const uint8_t b = data[i];
-    if (pending > 0) {
-      for (; pending > 0 && linesDone < vga::kHeight; --pending) emit(b);
-      pending = 0;
-    } else if (b >= 0xC0) {
-      pending = b - 0xC0;
-    } else {
-      emit(b);
-    }
-  }
-}
 
 void loadTitlePicture() {
   const std::vector<uint8_t> header =
@@ -49,7 +17,10 @@ void loadTitlePicture() {
   const uint32_t available = dataOffset < kResourceFileSize ? kResourceFileSize - dataOffset : 0;
   const uint32_t count = available < resource::kTitleReadLength ? available : resource::kTitleReadLength;
   const std::vector<uint8_t> data = readResourceBlock(dataOffset, count);
-  unpackRuns(data.data(), count, header[66]);
+  RunState runs;
+  VgaPlaneSink screen;
+  vga::setMapMask(0x01);
+  unpackRuns(runs, data.data(), count, header[66], screen);
   vga::setMapMask(0x0F);
 }
 
@@ -78,7 +49,9 @@ void showTitlePicture() {
       sRising = true;
     }
     dosclock::delay(40);
-    if (buttonDownNow() || keyWaiting()) break;
+    // The window's close button ends the title too; its request stays
+    // pending, so the editing screen comes up with the exit question.
+    if (buttonDownNow() || keyWaiting() || platform::closePending()) break;
   }
   flushKeys();
   blankDisplay(true);

@@ -12,6 +12,15 @@
 std::string grobFileName;  // the DOS name of the file of the last save or load dialog
 uint8_t grobIoError = 0;   // failed checks of the last GROB file operation; 0 when it succeeded
 
+std::string grobFileText(const GrobDigits& digits) {
+  // The last digit is always "0": the header, the first 2175 digits, then
+  // "0" CR LF, exactly 2211 bytes.
+  std::string text(grobHeader);
+  text.append(digits.data(), kGrobDigitCount - 1);
+  text += "0\r\n";
+  return text;
+}
+
 bool writeGrobFile(const std::string& dosName, const GrobDigits& digits) {
   const std::string target = dosfiles::hostPath(dosName, true);
   if (target.empty()) return false;
@@ -24,9 +33,8 @@ bool writeGrobFile(const std::string& dosName, const GrobDigits& digits) {
   dosfiles::DosFile file;
   std::string temporary;
   if (!file.createBeside(target, temporary)) return false;
-  bool written = file.write(grobHeader.data(), static_cast<long>(grobHeader.size()));
-  written = written && file.write(digits.data(), kGrobDigitCount - 1);
-  written = written && file.write("0\r\n", 3);
+  const std::string text = grobFileText(digits);
+  bool written = file.write(text.data(), static_cast<long>(text.size()));
   written = file.close() && written;
   if (written && dosfiles::replaceFile(temporary, target)) return true;
   dosfiles::removeFile(temporary);

@@ -5,6 +5,8 @@
 
 #include "exchange/grob_text.h"
 
+// The 2211 bytes of the file: the header line and keyword, the digits, CR LF.
+std::string grobFileText(const GrobDigits& digits);
 // Writes digits to the file named like a DOS name. The file is written under
 // a fresh name beside it and takes the target's place only when all of it
 // has been written and closed, so a failure leaves the old file as it was.

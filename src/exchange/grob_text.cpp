@@ -25,21 +25,23 @@ int findPattern(const uint8_t (&pixels)[4]) {
 
 }  // namespace
 
-GrobDigits encodeGrobDigits() {
+GrobDigits encodeGrobDigits(const GrobImage& image) {
   GrobDigits digits;
   digits.fill('0');
   for (int y = 0; y < 64; ++y) {
     char* row = digits.data() + kGrobRowDigits * y;
     for (int j = 0; j < 32; ++j) {
-      const uint8_t four[4] = {workImage.at(4 * j, y), workImage.at(4 * j + 1, y), workImage.at(4 * j + 2, y),
-                               workImage.at(4 * j + 3, y)};
+      const uint8_t four[4] = {image.at(4 * j, y), image.at(4 * j + 1, y), image.at(4 * j + 2, y),
+                               image.at(4 * j + 3, y)};
       row[j] = hexDigits[findPattern(four)];
     }
-    const uint8_t last[4] = {workImage.at(128, y), workImage.at(129, y), workImage.at(130, y), 1};
+    const uint8_t last[4] = {image.at(128, y), image.at(129, y), image.at(130, y), 1};
     row[32] = hexDigits[findPattern(last)];
   }
   return digits;
 }
+
+GrobDigits encodeGrobDigits() { return encodeGrobDigits(workImage); }
 
 uint8_t grobDigitValue(char c) {
   if (c >= '0' && c <= '9') return static_cast<uint8_t>(c - '0');

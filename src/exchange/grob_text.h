@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "image/grob_image.h"
+
 constexpr int kGrobRowDigits = 34;                        // 136 pixels, 17 bytes of the calculator
 constexpr int kGrobDigitCount = kGrobRowDigits * 64;      // 2176
 constexpr int kGrobStreamBytes = 12 + kGrobDigitCount;    // keyword and digits, 2188
@@ -21,6 +23,8 @@ constexpr std::string_view grobHeader = "%%HP: T(1)A(D)F(.);\r\nGROB 131 64 ";
 // The digits of workImage. Digit 32 of a row always has bit 3 set (column
 // 131 outside the picture); digit 33 is always "0".
 GrobDigits encodeGrobDigits();
+// The same for any picture (the converter writes pictures it never edits).
+GrobDigits encodeGrobDigits(const GrobImage& image);
 // Writes all 131 x 64 pixels of workImage through plotCell, row by row from
 // the top. A byte other than "0"-"9" or "A"-"F" is taken as 0.
 void decodeGrobDigits(const char* digits);

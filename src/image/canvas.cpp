@@ -60,7 +60,10 @@ void showCell(int16_t x, int16_t y) {
   fillCell(x, y, canvasColours[v]);
 }
 
-void paintCell(int16_t x, int16_t y, uint8_t colour) { fillCell(x, y, colour); }
+// A marker off the picture would land on the canvas frame or the icons.
+void paintCell(int16_t x, int16_t y, uint8_t colour) {
+  if (inPicture(x, y)) fillCell(x, y, colour);
+}
 
 void drawCrossHair(int16_t x, int16_t y) {
   gfx::setFillColour(markerColour);

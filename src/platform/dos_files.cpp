@@ -105,7 +105,11 @@ void setProgramPath(const char* argv0) {
 std::string findDataFile(const std::string& name) {
   std::string path = hostPath(name, false);
   if (!path.empty()) return path;
-  for (const std::string& folder : {programDirectory, std::string(TELMIX_DATA_DIR)}) {
+  // An installed program finds its data in ../share/telmix beside bin/,
+  // wherever the prefix is; the built-in data folder is the last resort.
+  const std::string installed =
+      programDirectory.empty() ? std::string() : programDirectory + "/../share/telmix";
+  for (const std::string& folder : {programDirectory, installed, std::string(TELMIX_DATA_DIR)}) {
     if (folder.empty()) continue;
     fs::path found;
     if (findEntry(folder, name, found)) return found.string();
@@ -123,6 +127,12 @@ bool DosFile::open(const std::string& dosName, Mode mode) {
 
 bool DosFile::openHostPath(const std::string& path, Mode mode) {
   close();
+  if (mode == Mode::update) {
+    std::error_code ec;
+    const fs::file_status st = fs::status(path, ec);
+    if (ec || !fs::is_regular_file(st) || (st.permissions() & fs::perms::owner_write) == fs::perms::none)
+      return false;
+  }
   const char* how = mode == Mode::read ? "rb" : mode == Mode::write ? "wb" : mode == Mode::append ? "ab" : "r+b";
   file_ = std::fopen(path.c_str(), how);
   return file_ != nullptr;
@@ -137,8 +147,13 @@ bool DosFile::createBeside(const std::string& targetHostPath, std::string& creat
   if (replacing) permissions = existing.st_mode & 07777;
   static unsigned serial = 0;  // fresh names within one run
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string name = "." + target.filename().string() + "." + std::to_string(::getpid()) + "." +
-                             std::to_string(serial++) + ".tmp";
+    std::string name = ".";  // appended piece by piece: GCC 12 warns wrongly on "." + string
+    name += target.filename().string();
+    name += '.';
+    name += std::to_string(::getpid());
+    name += '.';
+    name += std::to_string(serial++);
+    name += ".tmp";
     const std::string path = (target.parent_path().empty() ? fs::path(".") : target.parent_path()) / name;
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, permissions);
     if (fd < 0) {

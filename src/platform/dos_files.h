@@ -15,14 +15,17 @@ namespace dosfiles {
 std::string hostPath(const std::string& dosName, bool forCreate);
 
 // Where the resource file lies: the current directory, then beside the
-// executable, then the installed data directory. Empty when in none.
+// executable, then share/telmix under the executable's prefix (bin/..), then
+// the data directory named at build time. Empty when in none.
 std::string findDataFile(const std::string& name);
 // Records the executable's path for findDataFile (argv[0]).
 void setProgramPath(const char* argv0);
 
 // read: existing file, read only. write: created or emptied. append: created
 // or extended. update: an existing file opened for reading and writing,
-// neither created nor emptied (a read-only file cannot be opened so).
+// neither created nor emptied, as DOS opens files by default; it fails for a
+// folder and for a file marked read-only (no owner write permission),
+// whoever runs the program.
 enum class Mode { read, write, append, update };
 
 // Renames a file over another one (same folder); false on failure.

@@ -36,6 +36,10 @@ void closeGraph() {
   textscreen::setTextMode(true);
 }
 
+void restoreCrtMode() { textscreen::setTextMode(true); }
+
+void setGraphMode() { initGraph(); }
+
 void clearDevice() {
   for (int y = 0; y < vga::kHeight; ++y) vga::fillSpan(0, vga::kWidth - 1, y, 0);
 }
@@ -95,6 +99,23 @@ void line(int x1, int y1, int x2, int y2) {
     if (e2 <= dx) {
       err += dx;
       y1 += sy;
+    }
+  }
+}
+
+void circle(int cx, int cy, int r) {
+  if (r < 0) return;
+  const uint8_t c = static_cast<uint8_t>(graphics.colour);
+  int x = r, y = 0, err = 1 - r;
+  while (x >= y) {
+    const int points[8][2] = {{x, y}, {y, x}, {-y, x}, {-x, y}, {-x, -y}, {-y, -x}, {y, -x}, {x, -y}};
+    for (const auto& p : points) vga::setPixel(cx + p[0], cy + p[1], c);
+    ++y;
+    if (err < 0) {
+      err += 2 * y + 1;
+    } else {
+      --x;
+      err += 2 * (y - x) + 1;
     }
   }
 }

@@ -14,6 +14,10 @@ bool registerDriver();
 void initGraph();
 // Leaves the graphics mode; the host shows the text screen again.
 void closeGraph();
+// Switches to the text mode for a while, the window staying open, and back
+// to the 640 x 480 mode (cleared screen, standard palette).
+void restoreCrtMode();
+void setGraphMode();
 
 void clearDevice();
 
@@ -35,6 +39,9 @@ int fillColour();
 void bar(int x1, int y1, int x2, int y2);  // filled, corners in any order
 void rectangle(int x1, int y1, int x2, int y2);
 void line(int x1, int y1, int x2, int y2);
+// Circle outline of radius r around (cx, cy) in the current colour, the
+// midpoint walk: the four axis points (cx +- r, cy), (cx, cy +- r) lie on it.
+void circle(int cx, int cy, int r);
 void putPixel(int x, int y, int colour);
 int getPixel(int x, int y);
 

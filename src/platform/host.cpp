@@ -32,6 +32,7 @@ void installHost(Host* host) { current = host ? host : &noHost; }
 Host& host() { return *current; }
 
 void requestClose() { closeRequested = true; }
+bool closePending() { return closeRequested; }
 bool takeCloseRequest() {
   const bool was = closeRequested;
   closeRequested = false;

@@ -26,9 +26,13 @@ class Host {
 void installHost(Host* host);
 Host& host();
 
-// A close request from the host (the window's close button), taken once by
-// the main loop.
+// A close request from the host (the window's close button). It stays
+// pending, however often the button is pressed, until one of the places
+// where the user can be asked takes it: the title picture only looks at it
+// (and ends), the exit question takes it as its cancel, and the main loop
+// takes it to ask the exit question. Every other loop leaves it alone.
 void requestClose();
+bool closePending();
 bool takeCloseRequest();
 
 // Ends the program with the run-time error report of the machine: the

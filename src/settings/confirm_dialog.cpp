@@ -1,6 +1,7 @@
 #include "settings/confirm_dialog.h"
 
 #include "platform/graphics.h"
+#include "platform/host.h"
 #include "ui/buttons.h"
 #include "ui/mouse.h"
 #include "ui/window.h"
@@ -52,6 +53,9 @@ bool confirmAction(int kind) {
     } else if (anyButtonHeld() && pointerIn(332, 200, 376, 228)) {
       done = true;
     }
+    // The window's close button, pressed with the question open, is its
+    // cancel: pressed twice, it does not leave the editor.
+    if (!done && platform::takeCloseRequest()) done = true;
     if (!done && keyWaiting()) {
       // Every key ends the question; only Enter answers yes.
       yes = readKeyByte() == 13;

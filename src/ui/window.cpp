@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/graphics.h"
+#include "ui/title.h"
 #include "ui/mouse.h"
 
 void ScreenWindow::save(int x1, int y1, int x2, int y2) {
@@ -32,4 +33,16 @@ void ScreenWindow::restore() {
   if (saved_.empty()) return;
   gfx::putImage(std::min(x1_, x2_), std::min(y1_, y2_), saved_.data());
   std::vector<uint8_t>().swap(saved_);  // the buffer is freed, not just emptied
+}
+
+void openTitledWindow(ScreenWindow& window, int x1, int y1, int x2, int y2) {
+  window.save(x1, y1, x2, y2);
+  gfx::setColour(15);
+  gfx::rectangle(x1, y1, x2, y2);
+  gfx::rectangle(x1 + 1, y1 + 1, x2 - 1, y2 - 1);
+  gfx::setFillColour(8);
+  gfx::bar(x1 + 2, y1 + 2, x2 - 2, y2 - 2);
+  gfx::setColour(12);
+  gfx::outTextXY(x1 + 4, y1 + 4, buildTitle());
+  gfx::line(x1 + 3, y1 + 15, x2 - 3, y1 + 15);
 }

@@ -27,3 +27,8 @@ class ScreenWindow {
   std::vector<uint8_t> saved_;
   int x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
 };
+
+// The frame of the text windows: saves (x1,y1)-(x2,y2) into window, draws two
+// white outlines, fills the inside dark grey and writes the program's title
+// line in light red over a rule. The pointer must be hidden.
+void openTitledWindow(ScreenWindow& window, int x1, int y1, int x2, int y2);

@@ -18,6 +18,7 @@
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "platform/headless/headless_host.h"
+#include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
 #include "platform/vga.h"
@@ -69,6 +70,8 @@ TEST(ScriptParse, EveryStep) {
       {"expect-display off", Step::expectDisplay, 0, 0, 0, {}, ""},
       {"expect-output Bye # not a comment", Step::expectOutput, 0, 0, 0, {}, "Bye # not a comment"},
       {"expect-keys 3", Step::expectKeys, 0, 0, 3, {}, ""},
+      {"expect-only-output Bye !!", Step::expectOnlyOutput, 0, 0, 0, {}, "Bye !!"},
+      {"close", Step::close, 0, 0, 0, {}, ""},
       {"machine no-display", Step::machine, 0, 0, 0, {}, "no-display"},
       {"machine no-mouse", Step::machine, 0, 0, 0, {}, "no-mouse"},
       {"machine start-time 3600", Step::machine, 0, 0, 3600, {}, "start-time"},
@@ -138,6 +141,7 @@ TEST(ScriptParse, ABadLineIsNamedByItsNumber) {
       "picture a b",     "expect-exit now",    "expect-pixel 1 2",  "expect-cell x 1 1",
       "expect-display",  "expect-display yes", "expect-output",     "expect-keys",  "expect-keys many",
       "machine",         "machine fast",       "machine start-time -1", "jump 1 2",  "MOVE 1 2",
+      "close now",       "expect-only-output",
   };
   for (const char* line : bad) {
     std::vector<Step> steps;
@@ -339,6 +343,7 @@ TEST_F(HostPlay, AFailedExpectationEndsWithTheScriptLine) {
       {"expect-display on", "test.play:3 (expect-display): the display is off"},
       {"expect-output never printed", "test.play:3 (expect-output)"},
       {"expect-keys 2", "test.play:3 (expect-keys): 0 key bytes wait"},
+      {"expect-only-output lo", "test.play:3 (expect-only-output)"},
   };
   for (const Case& c : cases) {
     ends_ = 0;
@@ -351,6 +356,34 @@ TEST_F(HostPlay, AFailedExpectationEndsWithTheScriptLine) {
     for (int i = 0; i < 5; ++i) pollMouse();
     EXPECT_EQ(kbd::waitingBytes(), 0) << c.step;
   }
+}
+
+TEST_F(HostPlay, OnlyOutputIsTheWholeOutputLessItsLastLineBreak) {
+  ::testing::internal::CaptureStdout();
+  console::writeLine("Packed !!");
+  console::flush();
+  ::testing::internal::GetCapturedStdout();
+  play("expect-only-output Packed !!\n");
+  for (int i = 0; i < 5 && !ends_; ++i) pollMouse();
+  EXPECT_FALSE(failed_) << message_;
+}
+
+TEST_F(HostPlay, CloseLeavesOneRequestPendingAndHooksSeeEveryPoll) {
+  platform::takeCloseRequest();
+  std::vector<platform::Poll> seen;
+  host_.setPollHook([&](platform::Poll kind) { seen.push_back(kind); });
+  play("close\nclose\n");
+  pollMouse();
+  EXPECT_TRUE(platform::closePending());
+  kbd::keyPressed();
+  dosclock::delay(5);
+  EXPECT_EQ(seen, (std::vector<platform::Poll>{platform::Poll::mouse, platform::Poll::key, platform::Poll::delay}));
+  for (int i = 0; i < 5; ++i) pollMouse();
+  // Two presses of the close button ask once.
+  EXPECT_TRUE(platform::takeCloseRequest());
+  EXPECT_FALSE(platform::closePending());
+  EXPECT_FALSE(platform::takeCloseRequest());
+  host_.setPollHook(nullptr);
 }
 
 TEST_F(HostPlay, AClickNeverReadFailsNamingWhatWasPolled) {

@@ -5,13 +5,18 @@
 # resource file the program finds; "#= status N" is the exit status expected
 # (0 by default); "#= env NAME=VALUE" sets a variable for the run;
 # "#= serial COMn send=FILE expect=FILE" puts a pseudo-terminal peer on the
-# port (serial-peer.py; FILE beside the script).
+# port (serial-peer.py; FILE beside the script); "#= run COMMAND" runs a
+# shell command in the folder first (fixtures made at test time; the
+# programs of the build, such as telmix-pcxgen, are on its PATH); "#= open
+# FILE" starts the program with FILE to open.
 set -u
 play=$1 resource=$2 script=$3 out=$4
 rm -rf "$out" && mkdir -p "$out" || exit 2
 expected=0
 envs=()
+open_file=()
 peers=()
+setup=()
 here=$(cd "$(dirname "$script")" && pwd)
 resource_mode=copy
 size=""
@@ -20,9 +25,11 @@ while read -r _ key a b; do
     resource) resource_mode=$a; size=${b:-} ;;
     status) expected=$a ;;
     env) envs+=("$a") ;;
+    open) open_file=("$a") ;;
     serial) spec=$a
             for option in $b; do spec+=":${option%%=*}=$here/${option#*=}"; done
             peers+=(--port "$spec") ;;
+    run) setup+=("$a${b:+ $b}") ;;
   esac
 done < <(grep -E '^#= ' "$script")
 case "$resource_mode" in
@@ -35,9 +42,13 @@ esac
 # from the folder, so that the folder alone decides.
 cp "$play" "$out/telmix-play" || exit 2
 cd "$out" || exit 2
+build=$(cd "$(dirname "$play")" && pwd)
+for command in "${setup[@]+"${setup[@]}"}"; do
+  PATH="$build:$PATH" bash -c "$command" || { echo "set-up failed: $command" >&2; exit 2; }
+done
 runner=()
 [ ${#peers[@]} -gt 0 ] && runner=(python3 "$here/serial-peer.py" "${peers[@]}" --)
-env "${envs[@]+"${envs[@]}"}" "${runner[@]+"${runner[@]}"}" ./telmix-play "$script" > stdout.txt 2> stderr.txt
+env "${envs[@]+"${envs[@]}"}" "${runner[@]+"${runner[@]}"}" ./telmix-play "$script" "${open_file[@]+"${open_file[@]}"}" > stdout.txt 2> stderr.txt
 status=$?
 cat stdout.txt
 cat stderr.txt >&2

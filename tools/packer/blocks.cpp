@@ -66,10 +66,10 @@ std::vector<BlockSpec> makeBlocks() {
 
   blocks.push_back(pictureBlock("icons", kIconsOffset, kIconsLength, Source::bits, "icons.bits",
                                 same(24, {23, 23})));
-  // The calculator font is stored glyph by glyph, each glyph column by
-  // column, then one width byte per glyph; its art is drawn in that order.
-  blocks.push_back(pictureBlock("calculator font", kFontOffset, kFontLength, Source::bits,
-                                "textfont.bits", {}));
+  // The calculator font: each glyph drawn as it looks, with its code and
+  // width (tools/packer/font.h).
+  blocks.push_back(pictureBlock("calculator font", kFontOffset, kFontLength, Source::font,
+                                "calculator-font.glyphs", {}));
   blocks.push_back(pictureBlock("transfer menu", kTransferMenuOffset, kTransferMenuLength,
                                 Source::bits, "transfer-menu.bits", same(1, {88, 62})));
   // The two labels start at byte 272; the second one's last byte lies one
@@ -193,6 +193,10 @@ bool buildBlock(const BlockSpec& desc, const std::string& assetsDir, Bytes& bloc
     }
     case Source::text:
       return buildTextBlock(text, desc.text, desc.length, block, error);
+    case Source::font: {
+      FontArt font;
+      return parseFontArt(text, font, error) && buildFontBlock(font, desc.length, block, error);
+    }
     default:
       return true;
   }

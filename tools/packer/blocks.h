@@ -8,6 +8,7 @@
 
 #include "art.h"
 #include "common.h"
+#include "font.h"
 #include "text.h"
 
 namespace packer {
@@ -19,6 +20,7 @@ enum class Source {
   pixels,          // colour pictures, a byte per pixel (art file, .pixels)
   title,           // the title picture (.pixels) and its palette (.palette)
   text,            // a scrambled text (UTF-8 .txt)
+  font,            // the calculator font (.glyphs)
 };
 
 struct BlockSpec {

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/console.h"
+#include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
 #include "platform/serial.h"
@@ -42,8 +43,11 @@ const char* stepName(const Step& step) {
     case Step::expectCell: return "expect-cell";
     case Step::expectDisplay: return "expect-display";
     case Step::expectOutput: return "expect-output";
+    case Step::expectOnlyOutput: return "expect-only-output";
     case Step::expectKeys: return "expect-keys";
     case Step::machine: return "machine";
+    case Step::close: return "close";
+    case Step::motion: return "motion";
   }
   return "step";
 }
@@ -111,6 +115,7 @@ void HeadlessHost::poll(platform::Poll kind) {
   keepRealTime(now_ - 0.001);
   lastPoll_ = kind;
   advance();
+  if (pollHook_) pollHook_(kind);
   // The program reads the buttons right after this poll: a click's press is
   // seen now and may be released at the next poll.
   if (kind == platform::Poll::mouse && pendingRelease_) mouseSeen_ = true;
@@ -123,6 +128,7 @@ void HeadlessHost::delay(unsigned milliseconds) {
   // A program in a delay has seen whatever the last step did.
   pollsSinceStep_ = 2;
   advance();
+  if (pollHook_) pollHook_(platform::Poll::delay);
 }
 
 void HeadlessHost::advance() {
@@ -165,6 +171,11 @@ void HeadlessHost::advance() {
         mousedrv::notifyPosition(step.x, step.y);
         pollsSinceStep_ = 0;
         return;
+      case Step::motion:
+        // Relative motion, as the captured window delivers it.
+        mousedrv::notifyMotion(step.x, step.y);
+        pollsSinceStep_ = 0;
+        return;
       case Step::press:
       case Step::release:
       case Step::click:
@@ -187,6 +198,10 @@ void HeadlessHost::advance() {
           }
           kbd::pushChar(b);
         }
+        pollsSinceStep_ = 0;
+        return;
+      case Step::close:
+        platform::requestClose();
         pollsSinceStep_ = 0;
         return;
       case Step::wait:
@@ -265,6 +280,15 @@ bool HeadlessHost::applyOutputStep(const Step& step, std::string& message) {
         return false;
       }
       return true;
+    case Step::expectOnlyOutput: {
+      std::string all = console::transcript();
+      while (!all.empty() && (all.back() == '\n' || all.back() == '\r')) all.pop_back();
+      if (all != step.text) {
+        message = where(step) + ": the output is not just \"" + step.text + "\"; it was:\n" + console::transcript();
+        return false;
+      }
+      return true;
+    }
     case Step::expectKeys:
       if (kbd::waitingBytes() != step.value) {
         message = where(step) + ": " + std::to_string(kbd::waitingBytes()) + " key bytes wait, expected " +
@@ -283,8 +307,8 @@ bool HeadlessHost::finishAfterExit(std::string& message) {
     if (step.kind == Step::expectExit || step.kind == Step::machine) continue;
     if (step.kind == Step::wait) continue;
     if (step.kind == Step::shot || step.kind == Step::picture || step.kind == Step::expectCell ||
-        step.kind == Step::expectOutput || step.kind == Step::expectPixel || step.kind == Step::expectKeys ||
-        step.kind == Step::expectDisplay) {
+        step.kind == Step::expectOutput || step.kind == Step::expectOnlyOutput ||
+        step.kind == Step::expectPixel || step.kind == Step::expectKeys || step.kind == Step::expectDisplay) {
       if (!applyOutputStep(step, message)) return false;
       continue;
     }

@@ -33,6 +33,9 @@ class HeadlessHost : public platform::Host {
   void setEndHandler(std::function<void(bool failed, const std::string& message)> handler) {
     end_ = std::move(handler);
   }
+  // Called at every input poll and delay, after the script's step: lets a
+  // test look at the screen from inside a command, or answer its windows.
+  void setPollHook(std::function<void(platform::Poll)> hook) { pollHook_ = std::move(hook); }
   // Runs the steps that need no program (shots, expectations) left after the
   // program ended; false with a message when an input step or an expect-exit
   // could not be met.
@@ -73,6 +76,7 @@ class HeadlessHost : public platform::Host {
   int expectExitLine_ = 0;
   std::function<uint8_t(int, int)> picture_;
   std::function<void(bool, const std::string&)> end_;
+  std::function<void(platform::Poll)> pollHook_;
   bool realTime_ = false;  // a serial transfer runs: virtual time follows real time
   double realTimeVirtualStart_ = 0;
   std::chrono::steady_clock::time_point realTimeStart_;

@@ -101,6 +101,11 @@ bool parseScript(const std::string& text, std::vector<Step>& steps, std::string&
       step.kind = Step::move;
       step.x = n[0];
       step.y = n[1];
+    } else if (verb == "motion") {
+      if (!ints(2, n)) return bad("motion takes MX MY");
+      step.kind = Step::motion;
+      step.x = n[0];
+      step.y = n[1];
     } else if (verb == "press" || verb == "release" || verb == "click") {
       if (w.size() != 2 || !buttonBit(w[1], step.value)) return bad(verb + " takes left or right");
       step.kind = verb == "press" ? Step::press : verb == "release" ? Step::release : Step::click;
@@ -142,6 +147,13 @@ bool parseScript(const std::string& text, std::vector<Step>& steps, std::string&
       if (rest.empty()) return bad("expect-output needs text");
       step.kind = Step::expectOutput;
       step.text = rest;
+    } else if (verb == "expect-only-output") {
+      if (rest.empty()) return bad("expect-only-output needs text");
+      step.kind = Step::expectOnlyOutput;
+      step.text = rest;
+    } else if (verb == "close") {
+      if (w.size() != 1) return bad("close takes nothing");
+      step.kind = Step::close;
     } else if (verb == "expect-keys") {
       if (!ints(1, n)) return bad("expect-keys takes a count");
       step.kind = Step::expectKeys;

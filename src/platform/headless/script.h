@@ -10,11 +10,12 @@ namespace headless {
 struct Step {
   enum Kind {
     move, press, release, click, key, wait, shot, picture, expectExit,
-    expectPixel, expectCell, expectDisplay, expectOutput, expectKeys, machine,
+    expectPixel, expectCell, expectDisplay, expectOutput, expectOnlyOutput, expectKeys, machine,
+    close, motion,
   };
   Kind kind = wait;
   int line = 0;         // line of the script, for messages
-  int x = 0, y = 0;     // move; expect-pixel / expect-cell position
+  int x = 0, y = 0;     // move; expect-pixel / expect-cell position; motion mickeys
   int value = 0;        // button bit, wait ms, expected colour / cell value / key count
   std::vector<uint8_t> bytes;  // key: bytes for the keyboard buffer
   std::string text;     // file name, expected output (the rest of the line)

@@ -52,6 +52,18 @@ constexpr auto kHeldReleaseLimit = milliseconds(100);
 constexpr int kLogicalWidth = vga::kWidth;
 constexpr int kLogicalHeight = vga::kHeight;
 
+// Where no desktop answers, SDL falls back to video drivers that draw into
+// memory, or on a console without a picture: a window there would wait,
+// unseen, for a key that nobody can give. They count as no display unless
+// the user chose the driver by name.
+bool showsNothing(const char* driver) {
+  const char* chosen = std::getenv("SDL_VIDEODRIVER");
+  if (chosen && *chosen) return false;
+  if (!driver) return true;
+  const std::string name = driver;
+  return name == "offscreen" || name == "dummy" || name == "evdev";
+}
+
 volatile sig_atomic_t stopRequested = 0;  // SIGINT or SIGTERM arrived
 void onStopSignal(int) { stopRequested = 1; }
 
@@ -106,6 +118,7 @@ class SdlHost final : public Host {
   bool held_ = false;  // heldEvent_ waits until its press has been seen
   SDL_Event heldEvent_{};
   int altCode_ = -1;  // Alt + keypad digits so far, -1 when none
+  bool closeEvent_ = false;  // the last event handled was the window's close
 
   bool windowDirty_ = true;
   uint64_t seenVga_ = 0;
@@ -125,6 +138,10 @@ bool SdlHost::openDisplay() {
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "telmix: no display: %s\n", SDL_GetError());
+    return false;
+  }
+  if (showsNothing(SDL_GetCurrentVideoDriver())) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
   int scale = 1;
@@ -290,9 +307,14 @@ bool SdlHost::releaseHeld() {
 }
 
 bool SdlHost::handle(const SDL_Event& e) {
+  // Closing the only window also queues a quit: one press of the close
+  // button is one request, or the exit question, cancelled by it, would
+  // come back at once.
+  const bool afterClose = closeEvent_;
+  closeEvent_ = e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE;
   switch (e.type) {
     case SDL_QUIT:
-      requestClose();
+      if (!afterClose) requestClose();
       break;
     case SDL_WINDOWEVENT:
       handleWindow(e.window);

@@ -1,0 +1,91 @@
+// The clipboard's and the effects' own costs: one move of the paste preview
+// of a full clipboard in fast and in follow mode, one quarter turn of the
+// largest square (the selection left out), and opening and closing the
+// effects menu.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "app/commands.h"
+#include "app/editor_state.h"
+#include "app/resource.h"
+#include "app/screen_layout.h"
+#include "app/startup.h"
+#include "effects/effects.h"
+#include "image/grob_image.h"
+#include "platform/graphics.h"
+#include "platform/headless/headless_host.h"
+#include "platform/headless/script.h"
+#include "platform/mouse_driver.h"
+#include "tools/clipboard.h"
+#include "ui/buttons.h"
+#include "ui/mouse.h"
+
+namespace {
+
+headless::HeadlessHost host;
+
+void prepareEditor() {
+  static bool ready = false;
+  if (ready) return;
+  ready = true;
+  platform::installHost(&host);
+  host.setEndHandler([](bool, const std::string&) {});
+  openResourceFileAt(TELMIX_RESOURCE_FILE);
+  setInitialValues();
+  gfx::initGraph();
+  gfx::getPalette(savedPalette);
+  drawEditingScreen();
+  resetMouse();
+  for (int x = 0; x < kGrobWidth; ++x)
+    for (int y = 0; y < kGrobHeight; ++y) {
+      workImage.at(x, y) = static_cast<uint8_t>((x ^ y) & 1);
+      clipImage.at(x, y) = static_cast<uint8_t>((x / 3 + y) & 1);
+    }
+  clipExtentX = kGrobWidth - 1;
+  clipExtentY = kGrobHeight - 1;
+}
+
+// A full clipboard has only one place, so a move removes and draws there.
+void previewMove(benchmark::State& state, PasteMode mode) {
+  prepareEditor();
+  const Cell at{0, 0};
+  drawPastePreview(at, mode);
+  for (auto _ : state) {
+    removePastePreview(at, mode);
+    drawPastePreview(at, mode);
+  }
+  removePastePreview(at, mode);
+}
+
+void BM_PastePreviewMoveFast(benchmark::State& state) { previewMove(state, kPasteFast); }
+BENCHMARK(BM_PastePreviewMoveFast)->Unit(benchmark::kMicrosecond);
+
+void BM_PastePreviewMoveFollow(benchmark::State& state) { previewMove(state, kPasteFollow); }
+BENCHMARK(BM_PastePreviewMoveFollow)->Unit(benchmark::kMicrosecond);
+
+void BM_Rotate90Square64(benchmark::State& state) {
+  prepareEditor();
+  for (auto _ : state) transformArea(kRotate90, {0, 0, 63, 63});
+}
+BENCHMARK(BM_Rotate90Square64)->Unit(benchmark::kMicrosecond);
+
+// The menu opens, sees a press on its leave button at its first polls, and
+// closes.
+void BM_EffectsMenuOpenClose(benchmark::State& state) {
+  prepareEditor();
+  std::vector<headless::Step> leave;
+  std::string error;
+  headless::parseScript("move 390 240\npress left\n", leave, error);
+  for (auto _ : state) {
+    host.setScript(leave, "bench");
+    benchmark::DoNotOptimize(runEffectsMenu());
+    mousedrv::notifyButtons(0);
+  }
+}
+BENCHMARK(BM_EffectsMenuOpenClose)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,21 @@
+#include "app/start_picture.h"
+
+#include "app/commands.h"
+#include "convert/convert.h"
+#include "image/canvas.h"
+#include "ui/mouse.h"
+
+void openStartPicture(const std::string& path) {
+  GrobImage image{};
+  std::string error;
+  if (!pictureFromFile(path, FitMode::fit, MonoOptions{}, image, error)) {
+    grobIoError = 1;
+    showIoErrorBox();
+    grobIoError = 0;
+    return;
+  }
+  hidePointer();
+  for (int16_t y = 0; y < kGrobHeight; ++y)
+    for (int16_t x = 0; x < kGrobWidth; ++x) plotCell(x, y, image.at(x, y));
+  showPointer();
+}

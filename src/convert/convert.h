@@ -1,0 +1,24 @@
+// What telmix-convert does, for the program and for the editor's own
+// "telmix FILE": read any picture, fit it, make it ink and paper.
+#pragma once
+#include <string>
+
+#include "convert/fit_and_dither.h"
+#include "convert/write_picture.h"
+
+constexpr const char* kTelmixVersion = "1.0";
+
+struct ConvertRequest {
+  std::string input, output;
+  OutputKind kind = OutputKind::unknown;  // unknown: from the output's extension
+  FitMode fit = FitMode::fit;
+  MonoOptions mono;
+  bool force = false;
+};
+
+// Reads the file and makes the 131 x 64 picture from it; a 131 x 64 GROB
+// comes through unchanged. error names the file and the fault.
+bool pictureFromFile(const std::string& path, FitMode fit, const MonoOptions& mono,
+                     GrobImage& image, std::string& error);
+
+bool convertFile(const ConvertRequest& request, std::string& error);

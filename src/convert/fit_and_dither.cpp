@@ -1,0 +1,154 @@
+#include "convert/fit_and_dither.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The weights by which the source samples [0, sourceSize) make each of the
+// target samples when [offset, offset + span) of the target covers the whole
+// source: box filtering, exact for a scale of 1.
+struct AxisWeights {
+  std::vector<int> first;                  // first source sample of each target sample
+  std::vector<std::vector<double>> weights;  // and the weights from there on
+};
+
+AxisWeights axisWeights(int sourceSize, int targetSize, double offset, double span) {
+  AxisWeights axis;
+  axis.first.assign(targetSize, 0);
+  axis.weights.assign(targetSize, {});
+  const double scale = sourceSize / span;  // source samples per target sample
+  for (int t = 0; t < targetSize; ++t) {
+    const double from = (t - offset) * scale, to = (t + 1 - offset) * scale;
+    const double lo = std::max(0.0, from), hi = std::min<double>(sourceSize, to);
+    if (hi <= lo) continue;  // padding: stays paper
+    const int s0 = static_cast<int>(std::floor(lo));
+    const int s1 = std::min(sourceSize - 1, static_cast<int>(std::ceil(hi)) - 1);
+    axis.first[t] = s0;
+    for (int s = s0; s <= s1; ++s) {
+      const double cover = std::min<double>(s + 1, hi) - std::max<double>(s, lo);
+      axis.weights[t].push_back(cover / (to - from));
+    }
+  }
+  return axis;
+}
+
+}  // namespace
+
+GreyPicture fitPicture(const GreyPicture& source, int width, int height, FitMode mode) {
+  double spanX = width, spanY = height;
+  if (mode != FitMode::stretch) {
+    const double sx = static_cast<double>(width) / source.width;
+    const double sy = static_cast<double>(height) / source.height;
+    const double scale = mode == FitMode::fit ? std::min(sx, sy) : std::max(sx, sy);
+    // Whole pixels for the span and the margin, so that the edges are crisp.
+    spanX = std::max(1.0, std::round(source.width * scale));
+    spanY = std::max(1.0, std::round(source.height * scale));
+  }
+  const AxisWeights ax = axisWeights(source.width, width, std::floor((width - spanX) / 2), spanX);
+  const AxisWeights ay = axisWeights(source.height, height, std::floor((height - spanY) / 2), spanY);
+
+  // Columns first, over every source row, then rows.
+  std::vector<double> across(static_cast<size_t>(width) * source.height, 255.0);
+  for (int y = 0; y < source.height; ++y)
+    for (int t = 0; t < width; ++t) {
+      if (ax.weights[t].empty()) continue;
+      double sum = 0, weight = 0;
+      for (size_t k = 0; k < ax.weights[t].size(); ++k) {
+        sum += ax.weights[t][k] * source.at(ax.first[t] + static_cast<int>(k), y);
+        weight += ax.weights[t][k];
+      }
+      across[static_cast<size_t>(y) * width + t] = sum / weight;
+    }
+  GreyPicture fitted;
+  fitted.width = width;
+  fitted.height = height;
+  fitted.grey.assign(static_cast<size_t>(width) * height, 255.0f);
+  for (int t = 0; t < height; ++t) {
+    if (ay.weights[t].empty()) continue;
+    for (int x = 0; x < width; ++x) {
+      double sum = 0, weight = 0;
+      for (size_t k = 0; k < ay.weights[t].size(); ++k) {
+        sum += ay.weights[t][k] * across[(ay.first[t] + k) * width + x];
+        weight += ay.weights[t][k];
+      }
+      fitted.grey[static_cast<size_t>(t) * width + x] = static_cast<float>(sum / weight);
+    }
+  }
+  return fitted;
+}
+
+int otsuThreshold(const GreyPicture& picture) {
+  double histogram[256] = {};
+  for (float v : picture.grey) histogram[std::clamp(static_cast<int>(std::lround(v)), 0, 255)]++;
+  const double total = static_cast<double>(picture.grey.size());
+  double sumAll = 0;
+  for (int i = 0; i < 256; ++i) sumAll += i * histogram[i];
+  double below = 0, sumBelow = 0, best = -1;
+  int threshold = 128;
+  for (int t = 0; t < 255; ++t) {
+    below += histogram[t];
+    sumBelow += t * histogram[t];
+    const double above = total - below;
+    if (below == 0 || above == 0) continue;
+    const double meanBelow = sumBelow / below, meanAbove = (sumAll - sumBelow) / above;
+    const double between = below * above * (meanBelow - meanAbove) * (meanBelow - meanAbove);
+    if (between > best) {
+      best = between;
+      threshold = t + 1;  // levels 0..t are the dark class
+    }
+  }
+  return threshold;  // one level only: 128, so white is paper and black ink
+}
+
+void greyToGrob(const GreyPicture& fitted, const MonoOptions& options, GrobImage& image) {
+  const int w = fitted.width, h = fitted.height;
+  std::vector<double> level(fitted.grey.begin(), fitted.grey.end());
+  if (options.gamma > 0 && options.gamma != 1.0)
+    for (double& v : level) v = 255.0 * std::pow(std::clamp(v, 0.0, 255.0) / 255.0, 1.0 / options.gamma);
+  auto put = [&](int x, int y, bool ink) { image.at(x, y) = (ink != options.invert) ? 1 : 0; };
+
+  if (options.dither == DitherMode::ordered) {
+    // Bayer's 8 x 8 matrix, each size made from the half size and the 2 x 2 one.
+    static const int kBase[2][2] = {{0, 2}, {3, 1}};
+    int bayer[8][8] = {{0}};
+    for (int n = 1; n < 8; n *= 2)
+      for (int y = 2 * n - 1; y >= 0; --y)
+        for (int x = 2 * n - 1; x >= 0; --x)
+          bayer[y][x] = 4 * bayer[y % n][x % n] + kBase[y / n][x / n];
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        put(x, y, level[static_cast<size_t>(y) * w + x] < (bayer[y % 8][x % 8] + 0.5) * 255.0 / 64.0);
+    return;
+  }
+  if (options.dither == DitherMode::floyd) {
+    // Serpentine: even rows left to right, odd rows back, the error spread
+    // ahead in the direction of travel.
+    for (int y = 0; y < h; ++y) {
+      const bool forward = y % 2 == 0;
+      for (int i = 0; i < w; ++i) {
+        const int x = forward ? i : w - 1 - i, dx = forward ? 1 : -1;
+        const double v = level[static_cast<size_t>(y) * w + x];
+        const bool ink = v < 128.0;
+        put(x, y, ink);
+        const double err = v - (ink ? 0.0 : 255.0);
+        auto spread = [&](int xx, int yy, double part) {
+          if (xx >= 0 && xx < w && yy < h) level[static_cast<size_t>(yy) * w + xx] += err * part;
+        };
+        spread(x + dx, y, 7.0 / 16);
+        spread(x - dx, y + 1, 3.0 / 16);
+        spread(x, y + 1, 5.0 / 16);
+        spread(x + dx, y + 1, 1.0 / 16);
+      }
+    }
+    return;
+  }
+  int threshold = options.threshold;
+  if (threshold < 0) {
+    GreyPicture adjusted = fitted;
+    for (size_t i = 0; i < level.size(); ++i) adjusted.grey[i] = static_cast<float>(level[i]);
+    threshold = otsuThreshold(adjusted);
+  }
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) put(x, y, level[static_cast<size_t>(y) * w + x] < threshold);
+}

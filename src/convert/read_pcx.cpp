@@ -1,0 +1,156 @@
+// PCX pictures of the common kinds: 1 bit, 16 colours in four planes (the
+// kind the editor imports), 256 colours with the palette at the end, and
+// 24-bit colour in three planes. Run-length coded scan lines, each plane's
+// line after the other; header sizes are checked against the data.
+#include <array>
+
+#include "convert/picture.h"
+#include "pcx/unpack_runs.h"
+
+namespace {
+
+unsigned word(const std::vector<unsigned char>& b, size_t at) { return b[at] | b[at + 1] << 8; }
+
+// The planes of a screen-sized picture, filled by the editor's own decoder.
+class BufferPlaneSink final : public PlaneSink {
+ public:
+  void putPlaneByte(int plane, uint32_t address, uint8_t value) override {
+    planes[plane][address] = value;
+  }
+  std::array<std::vector<unsigned char>, 4> planes{std::vector<unsigned char>(kUnpackPlaneBytes),
+                                                   std::vector<unsigned char>(kUnpackPlaneBytes),
+                                                   std::vector<unsigned char>(kUnpackPlaneBytes),
+                                                   std::vector<unsigned char>(kUnpackPlaneBytes)};
+};
+
+// The kind the editor imports, up to the screen's 640 x 480: decoded by the
+// same code as the import, so both read such a file alike.
+bool readScreenPcx(const std::vector<unsigned char>& bytes, unsigned width, unsigned height,
+                   unsigned bytesPerLine, const double* palette, GreyPicture& picture,
+                   std::string& error) {
+  BufferPlaneSink sink;
+  RunState state;
+  unpackRuns(state, bytes.data() + 128, static_cast<uint32_t>(bytes.size() - 128),
+             static_cast<int>(bytesPerLine), sink);
+  if (state.linesDone < static_cast<int>(height)) {
+    error = "a truncated PCX file";
+    return false;
+  }
+  picture.width = static_cast<int>(width);
+  picture.height = static_cast<int>(height);
+  picture.grey.resize(static_cast<size_t>(width) * height);
+  for (unsigned y = 0; y < height; ++y)
+    for (unsigned x = 0; x < width; ++x) {
+      const size_t at = static_cast<size_t>(y) * bytesPerLine + x / 8;
+      unsigned index = 0;
+      for (unsigned p = 0; p < 4; ++p) index |= ((sink.planes[p][at] >> (7 - x % 8)) & 1u) << p;
+      picture.grey[static_cast<size_t>(y) * width + x] = static_cast<float>(palette[index]);
+    }
+  return true;
+}
+
+double luminance(double r, double g, double b) { return 0.299 * r + 0.587 * g + 0.114 * b; }
+
+}  // namespace
+
+bool readPcx(const std::vector<unsigned char>& bytes, GreyPicture& picture, std::string& error) {
+  const unsigned bits = bytes[3], planes = bytes[65], bytesPerLine = word(bytes, 66);
+  const unsigned x0 = word(bytes, 4), y0 = word(bytes, 6), x1 = word(bytes, 8),
+                 y1 = word(bytes, 10);
+  if (x1 < x0 || y1 < y0 || bytesPerLine == 0) {
+    error = "a PCX file with a bad size";
+    return false;
+  }
+  const unsigned width = x1 - x0 + 1, height = y1 - y0 + 1;
+  if (static_cast<size_t>(width) * height > kMaxPicturePixels) {
+    error = "a PCX picture too large to convert";
+    return false;
+  }
+  // Up to 16 colours from the header palette: bit planes (1 to 4 of them,
+  // the 16-colour kind has 4) or packed 2- and 4-bit pixels in one plane.
+  const bool mono = bits == 1 && planes == 1;
+  const bool planar = bits == 1 && planes >= 1 && planes <= 4;
+  const bool packed = (bits == 2 || bits == 4) && planes == 1;
+  const bool indexed = bits == 8 && planes == 1, truecolour = bits == 8 && planes == 3;
+  if (!planar && !packed && !indexed && !truecolour) {
+    error = "a PCX kind telmix-convert does not read (" + std::to_string(bits) + " bits, " +
+            std::to_string(planes) + " planes)";
+    return false;
+  }
+  if (bytesPerLine * 8 < width * bits) {
+    error = "a PCX file whose lines are shorter than its width";
+    return false;
+  }
+  double palette[256];
+  if (indexed) {
+    if (bytes.size() < 128 + 769 || bytes[bytes.size() - 769] != 0x0C) {
+      error = "a 256-colour PCX file without its palette";
+      return false;
+    }
+    const size_t at = bytes.size() - 768;
+    for (int k = 0; k < 256; ++k)
+      palette[k] = luminance(bytes[at + 3 * k], bytes[at + 3 * k + 1], bytes[at + 3 * k + 2]);
+  } else {
+    for (int k = 0; k < 16; ++k)
+      palette[k] = luminance(bytes[16 + 3 * k], bytes[17 + 3 * k], bytes[18 + 3 * k]);
+    // A 1-bit file whose header palette is empty is black on white.
+    if (mono && palette[0] == palette[1]) palette[0] = 0, palette[1] = 255;
+  }
+
+  if (planar && planes == 4 && bytesPerLine <= 80 && height <= kUnpackLines)
+    return readScreenPcx(bytes, width, height, bytesPerLine, palette, picture, error);
+
+  const size_t lineBytes = static_cast<size_t>(planes) * bytesPerLine;
+  const size_t dataEnd = indexed ? bytes.size() - 769 : bytes.size();
+  std::vector<unsigned char> line(lineBytes);
+  size_t at = 128;
+  picture.width = static_cast<int>(width);
+  picture.height = static_cast<int>(height);
+  picture.grey.resize(static_cast<size_t>(width) * height);
+  // Runs may cross from one plane's line into the next, and from line to line.
+  size_t pending = 0;
+  unsigned char pendingValue = 0;
+  for (unsigned y = 0; y < height; ++y) {
+    for (size_t filled = 0; filled < lineBytes;) {
+      if (pending == 0) {
+        if (at >= dataEnd) {
+          error = "a truncated PCX file";
+          return false;
+        }
+        unsigned char byte = bytes[at++];
+        if ((byte & 0xC0) == 0xC0) {
+          if (at >= dataEnd) {
+            error = "a truncated PCX file";
+            return false;
+          }
+          pending = byte & 0x3F;
+          byte = bytes[at++];
+        } else {
+          pending = 1;
+        }
+        pendingValue = byte;
+        continue;
+      }
+      line[filled++] = pendingValue;
+      --pending;
+    }
+    for (unsigned x = 0; x < width; ++x) {
+      double level = 0;
+      if (truecolour) {
+        level = luminance(line[x], line[bytesPerLine + x], line[2 * bytesPerLine + x]);
+      } else if (indexed) {
+        level = palette[line[x]];
+      } else if (packed) {
+        const unsigned bit = x * bits;
+        level = palette[(line[bit / 8] >> (8 - bits - bit % 8)) & ((1u << bits) - 1)];
+      } else {
+        unsigned index = 0;
+        for (unsigned p = 0; p < planes; ++p)
+          index |= ((line[p * bytesPerLine + x / 8] >> (7 - x % 8)) & 1u) << p;
+        level = palette[index];
+      }
+      picture.grey[static_cast<size_t>(y) * width + x] = static_cast<float>(level);
+    }
+  }
+  return true;
+}

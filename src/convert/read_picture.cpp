@@ -1,0 +1,61 @@
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "convert/picture.h"
+
+PictureKind pictureKindOf(const std::vector<unsigned char>& bytes) {
+  auto startsWith = [&](const char* text) {
+    const size_t n = std::strlen(text);
+    return bytes.size() >= n && std::memcmp(bytes.data(), text, n) == 0;
+  };
+  if (startsWith("\x89PNG\r\n\x1a\n")) return PictureKind::png;
+  if (bytes.size() >= 2 && bytes[0] == 'P' && bytes[1] >= '1' && bytes[1] <= '6')
+    return PictureKind::pnm;
+  if (startsWith("HPHP48-")) return PictureKind::grobBinary;
+  if (startsWith("%%HP") || startsWith("GROB")) return PictureKind::grobText;
+  if (bytes.size() >= 128 && bytes[0] == 0x0A && bytes[2] == 1) return PictureKind::pcx;
+  return PictureKind::unknown;
+}
+
+bool readPictureBytes(const std::vector<unsigned char>& bytes, GreyPicture& picture,
+                      std::string& error) {
+  picture = GreyPicture{};
+  bool ok = false;
+  switch (pictureKindOf(bytes)) {
+    case PictureKind::png: ok = readPng(bytes, picture, error); break;
+    case PictureKind::pnm: ok = readPnm(bytes, picture, error); break;
+    case PictureKind::pcx: ok = readPcx(bytes, picture, error); break;
+    case PictureKind::grobText: ok = readGrobText(bytes, picture, error); break;
+    case PictureKind::grobBinary: ok = readGrobBinary(bytes, picture, error); break;
+    case PictureKind::unknown:
+      error = bytes.empty() ? "the file is empty" : "not a picture kind telmix-convert reads";
+      break;
+  }
+  if (!ok) picture = GreyPicture{};
+  return ok;
+}
+
+bool readPictureFile(const std::string& path, GreyPicture& picture, std::string& error) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    error = "cannot be opened";
+    return false;
+  }
+  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)),
+                                   std::istreambuf_iterator<char>());
+  if (file.bad()) {
+    error = "cannot be read";
+    return false;
+  }
+  return readPictureBytes(bytes, picture, error);
+}
+
+void monoToGrey(int width, int height, const std::vector<unsigned char>& ink,
+                GreyPicture& picture) {
+  picture.width = width;
+  picture.height = height;
+  picture.grey.assign(static_cast<size_t>(width) * height, 255.0f);
+  for (size_t i = 0; i < picture.grey.size(); ++i)
+    if (ink[i]) picture.grey[i] = 0.0f;
+}

@@ -1,0 +1,130 @@
+#include "pcx/pcx_import.h"
+
+#include <vector>
+
+#include "app/commands.h"
+#include "app/title_picture.h"
+#include "pcx/pcx_region.h"
+#include "pcx/unpack_runs.h"
+#include "platform/dos_files.h"
+#include "platform/graphics.h"
+#include "platform/mouse_driver.h"
+#include "platform/vga.h"
+#include "ui/message_box.h"
+#include "ui/mouse.h"
+
+uint8_t pcxStatus = 0;         // 255 when the PCX import was cancelled, 1 without a picture
+std::string pcxFileName;       // the name typed for the PCX import
+uint8_t pcxPalette[16][3] = {};  // the file's palette in 6-bit levels
+
+namespace {
+
+constexpr int kBytesPerLineOffset = 66;
+constexpr int kPaletteOffset = 16;
+
+// Reads the header; false unless all of it came.
+bool readHeader(dosfiles::DosFile& file, uint8_t (&header)[kPcxHeaderBytes]) {
+  return file.read(header, kPcxHeaderBytes) == static_cast<long>(kPcxHeaderBytes);
+}
+
+void waitButtonOrKey() {
+  while (!buttonDownNow() && !keyWaiting()) {
+  }
+}
+
+}  // namespace
+
+void importPcx() {
+  pcxStatus = 0;
+  inkColours.fill(false);
+  clearMessageBox();
+  messageBoxLine1("Advice: Make a backup or save your work, before execute");
+  messageBoxLine2("this function ! A bug is always possible for this function");
+  messageBoxLine3("(After this, use F1/F2 to change the color of the frame)");
+  pcxFileName.clear();
+  pcxFileName = fileNameDialog(FileDialogMode::loadPcx);
+  removeMessageBox();
+  importNamedPcx();
+}
+
+bool pcxFileUsable(const std::string& name) {
+  dosfiles::DosFile file;
+  if (!file.open(name, dosfiles::Mode::update)) return false;
+  // A file without a whole header, or with lines of no length, has no
+  // picture to show: it is refused here, before the screen is touched.
+  uint8_t header[kPcxHeaderBytes];
+  return readHeader(file, header) && header[kBytesPerLineOffset] != 0;
+}
+
+void importNamedPcx() {
+  if (pcxFileName.empty()) {
+    pcxStatus = 255;
+    return;
+  }
+  // The import draws with the pointer hidden whichever way it was started,
+  // and gives it back as it found it.
+  const bool pointerWasShown = mousedrv::pointerVisible();
+  if (pointerWasShown) hidePointer();
+  if (!pcxFileUsable(pcxFileName)) {
+    pcxStatus = 255;
+    showPcxErrorBox();
+    if (pointerWasShown) showPointer();
+    return;
+  }
+  flushKeys();
+  gfx::clearDevice();
+  decodePcxToScreen();
+  if (pcxStatus != 1) {
+    for (int i = 0; i < 16; ++i) vga::setDac(i, pcxPalette[i][0], pcxPalette[i][1], pcxPalette[i][2]);
+    gfx::PaletteType identity;
+    for (int i = 0; i < 16; ++i) identity.colors[i] = static_cast<int8_t>(i);
+    gfx::setAllPalette(identity);
+    if (choosePcxRegion()) convertPcxRegion(pcxFrame.x, pcxFrame.y);
+  }
+  gfx::restoreCrtMode();
+  flushKeys();
+  waitRelease();
+  showRedrawNotice();
+  waitButtonOrKey();
+  gfx::setGraphMode();
+  // The click that ended the notice must not reach the editor as a stroke.
+  waitRelease();
+  if (pointerWasShown) showPointer();
+}
+
+void decodePcxToScreen() {
+  blankDisplay(true);
+  dosfiles::DosFile file;
+  if (!file.open(pcxFileName, dosfiles::Mode::update)) {
+    pcxStatus = 1;
+    blankDisplay(false);
+    return;
+  }
+  pcxStatus = 0;
+  std::vector<uint8_t> buffer(static_cast<size_t>(kPcxReadChunk));
+  uint8_t header[kPcxHeaderBytes] = {};
+  const bool whole = readHeader(file, header);
+  const int bytesPerLine = header[kBytesPerLineOffset];
+  if (!whole || bytesPerLine == 0) {
+    // The file has changed since it was tested: there is no picture.
+    pcxStatus = 1;
+    blankDisplay(false);
+    return;
+  }
+  vga::setMapMask(0x01);
+  for (int i = 0; i < 16; ++i)
+    for (int c = 0; c < 3; ++c) pcxPalette[i][c] = static_cast<uint8_t>(header[kPaletteOffset + 3 * i + c] >> 2);
+  RunState runs;
+  VgaPlaneSink screen;
+  // A failed or empty read ends the picture with what it has; once the last
+  // screen line is complete the rest of the file is not read.
+  for (;;) {
+    const long got = file.read(buffer.data(), kPcxReadChunk);
+    if (got <= 0) break;
+    if (unpackRuns(runs, buffer.data(), static_cast<uint32_t>(got), bytesPerLine, screen)) break;
+    if (got < kPcxReadChunk) break;
+  }
+  file.close();
+  vga::setMapMask(0x0F);
+  blankDisplay(false);
+}

@@ -1,0 +1,34 @@
+// Importing a 16-colour PCX picture: it is shown full screen in its own
+// colours, the user frames a region of it and marks the colours that become
+// ink, and the region replaces the edited picture. importPcx (app/commands.h)
+// asks for the name first; importNamedPcx does the rest, for pcxFileName.
+#pragma once
+#include <cstdint>
+#include <string>
+
+extern std::string pcxFileName;   // the name typed for the PCX import
+extern uint8_t pcxPalette[16][3];  // the file's palette in 6-bit levels
+
+constexpr uint32_t kPcxHeaderBytes = 128;
+constexpr long kPcxReadChunk = 50000;  // the read buffer of the decoding
+
+// Everything after the name dialog: the file tests, the picture, the region,
+// the colours and the notice. pcxStatus and the ink flags are as importPcx
+// leaves them before the dialog (0 and clear).
+void importNamedPcx();
+
+// The first test of a name: the file opens for reading and writing (a folder
+// or a read-only file does not), holds a whole header and a line length that
+// is not 0.
+bool pcxFileUsable(const std::string& name);
+
+// Decodes pcxFileName onto the display, blanked meanwhile, and fills
+// pcxPalette; pcxStatus 1 when there is no picture (the file cannot be opened
+// or has no header any more), else 0.
+void decodePcxToScreen();
+
+// The box that says the file cannot be used; returns after a key or a button.
+void showPcxErrorBox();
+
+// The text-mode notice before the editing screen is drawn again.
+void showRedrawNotice();

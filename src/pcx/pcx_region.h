@@ -1,0 +1,28 @@
+// The second half of the PCX import: a frame of the calculator picture's size
+// moved over the PCX picture, and the conversion of the framed pixels into
+// the edited picture through the colours the user marks as ink.
+#pragma once
+#include <array>
+#include <cstdint>
+
+struct PcxFrame {
+  int x = 0, y = 0;   // top-left corner; the outline is (x, y)-(x + 131, y + 63)
+  int colour = 12;    // a colour number of the file's palette
+};
+
+extern PcxFrame pcxFrame;                 // the region frame of the running import
+extern std::array<bool, 16> inkColours;   // the colours that become ink
+
+constexpr int kPcxFrameMaxX = 508;
+constexpr int kPcxFrameMaxY = 416;
+
+// Lets the user move the frame; true when a region was taken, its corner in
+// pcxFrame. The screen is left as it was found.
+bool choosePcxRegion();
+
+// Shows the region at (fx, fy) enlarged, lets the user mark the ink colours
+// and writes workImage from them.
+void convertPcxRegion(int fx, int fy);
+
+// Swatch k of the colour choice under pointer column x, or -1.
+int swatchAt(int x);

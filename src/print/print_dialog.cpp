@@ -1,0 +1,157 @@
+#include "print/print_dialog.h"
+
+#include "app/commands.h"
+#include "app/editor_state.h"
+#include "app/screen_layout.h"
+#include "platform/graphics.h"
+#include "print/pcl_output.h"
+#include "ui/buttons.h"
+#include "ui/message_box.h"
+#include "ui/mouse.h"
+#include "ui/window.h"
+
+namespace {
+
+constexpr PrintFrame kFrames[4] = {{16, 6}, {23, 11}, {34, 17}, {45, 22}};
+constexpr int kResolutions[4] = {300, 150, 100, 75};
+
+// A choice outside 0..3 cannot come from the config menu; it is read as 100 dpi.
+int choiceIndex(int choice) { return choice >= 0 && choice <= 3 ? choice : 2; }
+
+struct PrintDialog {
+  PrintFrame frame{};
+  int fx = 220, fy = 110;  // the frame's top-left corner on the screen
+  bool done = false;
+  bool print = false;
+
+  int positionX() const { return fx - 214; }
+  int positionY() const { return fy - 101; }
+  bool pointerInPlacingArea() const { return pointerIn(218, 104, 420 - frame.w, 385 - frame.h); }
+};
+
+void drawFrame(const PrintDialog& d, int colour) {
+  gfx::setColour(colour);
+  gfx::rectangle(d.fx, d.fy, d.fx + d.frame.w, d.fy + d.frame.h);
+}
+
+// Three digits of the readout's font at display column `column`, cells of 3 x 3 pixels.
+void drawPositionNumber(int value, int column) {
+  const int digits[3] = {value / 100 % 10, value / 10 % 10, value % 10};
+  for (int digit : digits) {
+    for (int i = 0; i < 15; ++i) {
+      const int c = column + i / 5, r = i % 5;
+      gfx::setFillColour(readoutDigits.on[digit][i] ? 3 : 8);
+      gfx::bar(320 + 3 * c, 70 + 3 * r, 322 + 3 * c, 72 + 3 * r);
+    }
+    column += 4;
+  }
+}
+
+// The shown X is four more than the X sent.
+void showPosition(const PrintDialog& d) {
+  drawPositionNumber(d.positionX() + 4, 0);
+  drawPositionNumber(d.positionY(), 21);
+}
+
+void openDialog(PrintDialog& d, ScreenWindow& window) {
+  window.save(200, 60, 440, 410);
+  gfx::setFillColour(8);
+  gfx::bar(201, 61, 439, 409);
+  gfx::setColour(15);
+  gfx::rectangle(200, 60, 440, 410);
+  drawButton(0, 231, 65);
+  gfx::setFillColour(15);
+  gfx::bar(215, 100, 425, 397);
+  gfx::setColour(7);
+  gfx::outTextXY(300, 75, "X:      Y: ");
+  confinePointer(200, 60, 440, 410);
+  waitRelease();
+  placePointer(220, 110);
+  d.frame = printFrameSize(resolutionChoice);
+  drawFrame(d, 0);
+  showPosition(d);
+  pointerShown = true;
+  showPointer();
+}
+
+// Over the placing area the frame stands in for the pointer and follows it.
+void dialogStep(PrintDialog& d) {
+  pollMouse();
+  const bool placing = d.pointerInPlacingArea();
+  if (placing) {
+    hidePointerOnce();
+    if (mouseState.pointerX != d.fx || mouseState.pointerY != d.fy) {
+      drawFrame(d, 15);
+      d.fx = mouseState.pointerX;
+      d.fy = mouseState.pointerY;
+      drawFrame(d, 0);
+      showPosition(d);
+    }
+  } else {
+    showPointerOnce();
+  }
+  if (!anyButtonHeld()) return;
+  if (pointerIn(231, 65, 275, 93)) d.done = true;
+  if (placing) d.done = d.print = true;
+}
+
+void closeDialog(ScreenWindow& window) {
+  waitRelease();
+  hidePointerOnce();
+  confinePointer(0, 0, 639, 479);
+  window.restore();
+}
+
+void printPicture(const PrintDialog& d) {
+  setPrintResolution(printResolutionOf(resolutionChoice));
+  setPrinterPort(printerPortNumber);
+  setPrintPosition(d.positionX(), d.positionY());
+  setPrintColour(15);
+  printScreenArea(160, 326, 300, 389);
+}
+
+// A job that did not reach the printer whole is said, until the next key or
+// click; the box then goes and the screen is as before.
+void showPrinterFailure() {
+  flushKeys();
+  waitRelease();
+  messageBoxLine1(printerFailureText());
+  messageBoxLine2("(press a key or click to go on)");
+  showPointer();
+  for (;;) {
+    pollMouse();
+    if (anyButtonHeld()) break;
+    if (keyWaiting()) {
+      readKey();
+      break;
+    }
+  }
+  hidePointer();
+  removeMessageBox();
+  waitRelease();
+  flushKeys();
+}
+
+}  // namespace
+
+PrintFrame printFrameSize(int choice) { return kFrames[choiceIndex(choice)]; }
+
+int printResolutionOf(int choice) { return kResolutions[choiceIndex(choice)]; }
+
+std::string printerFailureText() {
+  if (!printJobFailed()) return {};
+  const std::string port = "LPT" + std::to_string(printSettings.port + 1);
+  if (printSettings.result == kPrintInitFailed) return "Printer " + port + " is not ready: nothing was printed.";
+  return "Printer " + port + " stopped: the page is not complete.";
+}
+
+void runPrintDialog() {
+  PrintDialog d;
+  ScreenWindow window;
+  openDialog(d, window);
+  while (!d.done) dialogStep(d);
+  closeDialog(window);
+  if (!d.print) return;
+  printPicture(d);
+  if (printJobFailed()) showPrinterFailure();
+}
