@@ -64,7 +64,12 @@ TEST_F(DialogTest, LeavesTheScreenAndTheKeysAsTheyWere) {
             "");
   EXPECT_GE(mouseState.pointerY, 209);
   EXPECT_GE(mouseState.pointerX, 80);
-  EXPECT_EQ(screen(), before);
+  const auto after = screen();
+  for (size_t i = 0; i < after.size(); ++i)
+    if (after[i] != before[i]) {
+      ADD_FAILURE() << "pixel " << i % vga::kWidth << "," << i / vga::kWidth << " " << int(before[i]) << " -> " << int(after[i]);
+      break;
+    }
   EXPECT_EQ(kbd::waitingBytes(), 0);
 }
 
@@ -92,6 +97,12 @@ TEST_F(DialogTest, DotTextDrawsEveryDotOfAGlyphAtItsPitch) {
   drawDotText(100, 120, "A", 8, 12);
   EXPECT_EQ(vga::pixel(100, 120 + 3 * 4 + 2), 12);
   EXPECT_EQ(vga::pixel(103, 120), 8);  // small dots touch
+  // A right limit leaves out the dots that would pass it.
+  gfx::setFillColour(0);
+  gfx::bar(90, 90, 200, 130);
+  drawDotText(100, 100, "A", 8, 12, 108);
+  EXPECT_EQ(vga::pixel(106, 100), 8);
+  EXPECT_EQ(vga::pixel(109, 100), 0);
 }
 
 TEST_F(DialogTest, IoErrorBoxClosesOnAnyKeyOrButtonAndEatsTheKey) {
