@@ -149,7 +149,7 @@ TEST_F(SerialLinkTest, AKeyEndsAReceiveAndChangesNothing) {
       {"after the G", stream.substr(0, 500), 1000},
       // The key's pass still stores a byte: only with fewer than 2187 bytes
       // after the G is the stream short (the 2188th is a digit never decoded).
-      {"two bytes short", stream.substr(0, 2186), 4000},
+      {"two bytes short", stream.substr(0, 2186), 6000},
   };
   const GrobImage before = workImage;
   const auto screenBefore = screen();
