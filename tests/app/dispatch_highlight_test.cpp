@@ -1,8 +1,9 @@
 // Every key and every icon of the dispatch tables, through a pass of the main
 // loop: the icon the tables name, and no other, is lit while its command runs,
 // and no icon is lit after it. Commands that open a window are answered with
-// Esc and their button presses released, so the check holds whether a command
-// returns at once or runs a dialog of its own.
+// Esc, with presses on the windows' leave buttons, and their button presses
+// released, so the check holds whether a command returns at once or runs a
+// dialog of its own.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -85,6 +86,27 @@ class DispatchHighlightTest : public EditorFixture {
       pressSeen_ = true;
     }
     if (polls_ % 50 == 0 && kbd::waitingBytes() == 0) kbd::pushChar(27);
+    // Windows that read no keys close by a button: press, in turn, where each
+    // window's leave or close button lies (none of them on an icon or on a
+    // yes button).
+    static const int kLeaveButtons[][2] = {
+        {240, 75},   // print dialog
+        {255, 270},  // config menu
+        {380, 235},  // effects menu
+        {300, 290},  // zoom window
+        {300, 255},  // transfer menu
+        {105, 355},  // backup panel
+        {250, 355},  // look-small panel
+        {515, 290},  // help screen, information pages
+        {300, 228},  // file name dialog
+    };
+    constexpr int kCount = sizeof kLeaveButtons / sizeof kLeaveButtons[0];
+    if (polls_ % 50 == 25 && kind == platform::Poll::mouse && mousedrv::buttons() == 0) {
+      const int* at = kLeaveButtons[(polls_ / 50) % kCount];
+      mousedrv::notifyPosition(at[0], at[1]);
+      mousedrv::notifyButtons(1);
+      pressSeen_ = false;
+    }
   }
 
   // One pass of the main loop with the pointer at (x, y), the buttons and
