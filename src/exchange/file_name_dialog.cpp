@@ -29,6 +29,7 @@ DialogTitle titleOf(FileDialogMode mode) {
 
 constexpr int kNameX = 201, kNameY = 188;
 constexpr int kNameOff = 8, kNameOn = 7;
+constexpr int kBandLastX = 540;  // the bands end inside the frame at x 541
 
 void drawDialog(FileDialogMode mode) {
   gfx::setFillColour(8);
@@ -42,7 +43,9 @@ void drawDialog(FileDialogMode mode) {
   gfx::line(82, 209, 540, 209);
   const DialogTitle title = titleOf(mode);
   dotPitch = 4;
-  drawDotText(title.x, title.y, title.text, 8, title.onColour);
+  // The LOAD PCX title's last glyph ends close to the inner frame (x 541):
+  // its paper dots past the band are left out.
+  drawDotText(title.x, title.y, title.text, 8, title.onColour, kBandLastX);
   dotPitch = 3;
   drawDotText(95, 188, "FILENAME:", 8, 3);
   drawButton(0, 289, 216);
@@ -53,7 +56,7 @@ bool typeByte(FileNameEdit& edit, uint8_t c) {
   if (isFileNameCharacter(c)) {
     if (edit.length < kFileNameMaxLength) {
       edit.characters[edit.length] = c;
-      drawDotGlyph(kNameX, kNameY, edit.cursorColumn, c, kNameOff, kNameOn);
+      drawDotGlyph(kNameX, kNameY, edit.cursorColumn, c, kNameOff, kNameOn, kBandLastX);
       edit.advances[edit.length] = static_cast<uint8_t>(glyphWidth(c) + 1);
       edit.cursorColumn += edit.advances[edit.length];
       ++edit.length;
@@ -68,7 +71,7 @@ bool typeByte(FileNameEdit& edit, uint8_t c) {
   if (c == 8 && edit.length > 0) {
     --edit.length;
     edit.cursorColumn -= edit.advances[edit.length];
-    drawDotGlyph(kNameX, kNameY, edit.cursorColumn, ' ', kNameOff, kNameOff);
+    drawDotGlyph(kNameX, kNameY, edit.cursorColumn, ' ', kNameOff, kNameOff, kBandLastX);
   }
   return false;
 }
