@@ -138,7 +138,8 @@ TEST_F(GrobFileTest, LoadChecksSizeAndHeaderOnly) {
 }
 
 TEST_F(GrobFileTest, ReadOnlyFilesAreNeitherLoadedNorReplaced) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
+  // The update mode looks at the file's own write permission, so this binds
+  // for root too.
   const std::string file = sampleFile();
   ::chmod("SAMPLE.GRB", 0444);
   std::memset(workImage.pixels, 0, sizeof workImage.pixels);
