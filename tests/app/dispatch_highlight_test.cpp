@@ -133,6 +133,15 @@ class DispatchHighlightTest : public EditorFixture {
     mousedrv::notifyButtons(0);
 
     EXPECT_FALSE(exitRequested) << what;
+    EXPECT_TRUE(mousedrv::pointerVisible()) << what << ": the pointer is left hidden";
+    // The lock keys set ranges of their own; the text tool leaves rows 0..439, as designed.
+    const bool locks = what == "key Del" || what == "key Home" || what == "key End" || what == "key PgUp";
+    const int bottom = what == "key T" || what == "key t" || what == "icon 22" ? 439 : 479;
+    if (!locks) {
+      EXPECT_TRUE(mousedrv::minX() == 0 && mousedrv::maxX() == 639 && mousedrv::minY() == 0 &&
+                  mousedrv::maxY() == bottom)
+          << what << ": the pointer is left confined";
+    }
     EXPECT_EQ(litIcons(), Lit{}) << what << ": lit after its command";
     if (icon == 0) {
       EXPECT_TRUE(record.calls.empty()) << what << ": highlights icon " << record.calls.front();
