@@ -15,34 +15,19 @@
 #include "effects/effects.h"
 #include "image/grob_image.h"
 #include "platform/graphics.h"
-#include "platform/headless/headless_host.h"
 #include "platform/headless/script.h"
 #include "platform/mouse_driver.h"
 #include "tools/clipboard.h"
 #include "ui/buttons.h"
 #include "ui/mouse.h"
+#include "bench_editor.h"
 
 namespace {
 
-headless::HeadlessHost host;
-
 void prepareEditor() {
-  static bool ready = false;
-  if (ready) return;
-  ready = true;
-  platform::installHost(&host);
-  host.setEndHandler([](bool, const std::string&) {});
-  openResourceFileAt(TELMIX_RESOURCE_FILE);
-  setInitialValues();
-  gfx::initGraph();
-  gfx::getPalette(savedPalette);
-  drawEditingScreen();
-  resetMouse();
+  if (!prepareBenchEditor()) return;
   for (int x = 0; x < kGrobWidth; ++x)
-    for (int y = 0; y < kGrobHeight; ++y) {
-      workImage.at(x, y) = static_cast<uint8_t>((x ^ y) & 1);
-      clipImage.at(x, y) = static_cast<uint8_t>((x / 3 + y) & 1);
-    }
+    for (int y = 0; y < kGrobHeight; ++y) clipImage.at(x, y) = static_cast<uint8_t>((x / 3 + y) & 1);
   clipExtentX = kGrobWidth - 1;
   clipExtentY = kGrobHeight - 1;
 }
@@ -79,7 +64,7 @@ void BM_EffectsMenuOpenClose(benchmark::State& state) {
   std::string error;
   headless::parseScript("move 390 240\npress left\n", leave, error);
   for (auto _ : state) {
-    host.setScript(leave, "bench");
+    benchHost.setScript(leave, "bench");
     benchmark::DoNotOptimize(runEffectsMenu());
     mousedrv::notifyButtons(0);
   }

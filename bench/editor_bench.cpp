@@ -10,30 +10,14 @@
 #include "image/canvas.h"
 #include "image/grob_image.h"
 #include "platform/graphics.h"
-#include "platform/headless/headless_host.h"
 #include "ui/buttons.h"
 #include "ui/mouse.h"
+#include "bench_editor.h"
 
 namespace {
 
-headless::HeadlessHost host;  // no script: the program sees no input at all
-
 void prepareEditor() {
-  static bool ready = false;
-  if (ready) return;
-  ready = true;
-  platform::installHost(&host);
-  host.setEndHandler([](bool, const std::string&) {});
-  openResourceFileAt(TELMIX_RESOURCE_FILE);
-  setInitialValues();
-  gfx::initGraph();
-  gfx::getPalette(savedPalette);
-  drawEditingScreen();
-  resetMouse();
-  showPointer();
-  // A picture with something in it.
-  for (int x = 0; x < kGrobWidth; ++x)
-    for (int y = 0; y < kGrobHeight; ++y) workImage.at(x, y) = static_cast<uint8_t>((x ^ y) & 1);
+  if (prepareBenchEditor()) showPointer();
 }
 
 void BM_RepaintAllCells(benchmark::State& state) {

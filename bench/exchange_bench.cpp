@@ -23,25 +23,15 @@
 #include "exchange/grob_text.h"
 #include "image/grob_image.h"
 #include "platform/graphics.h"
-#include "platform/headless/headless_host.h"
 #include "platform/serial.h"
 #include "ui/mouse.h"
+#include "bench_editor.h"
 
 namespace {
 
-headless::HeadlessHost host;  // no script: the program sees no input at all
-
 void prepareEditor() {
-  static bool ready = false;
-  if (ready) return;
-  ready = true;
-  platform::installHost(&host);
-  host.setEndHandler([](bool, const std::string&) {});
-  openResourceFileAt(TELMIX_RESOURCE_FILE);
-  setInitialValues();
-  gfx::initGraph();
-  drawEditingScreen();
-  resetMouse();
+  if (!prepareBenchEditor()) return;
+  // A sparser picture than the shared one.
   for (int x = 0; x < kGrobWidth; ++x)
     for (int y = 0; y < kGrobHeight; ++y) workImage.at(x, y) = static_cast<uint8_t>((x * 3 + y) % 5 == 0);
 }

@@ -12,28 +12,18 @@
 #include "image/canvas.h"
 #include "image/grob_image.h"
 #include "platform/graphics.h"
-#include "platform/headless/headless_host.h"
 #include "print/pcl_output.h"
+#include "bench_editor.h"
 
 namespace {
-
-headless::HeadlessHost host;  // no script: nothing but the print runs
 
 std::filesystem::path jobFile() { return std::filesystem::temp_directory_path() / "telmix-print-bench.pcl"; }
 
 void prepareEditor() {
-  static bool ready = false;
-  if (ready) return;
-  ready = true;
-  platform::installHost(&host);
-  host.setEndHandler([](bool, const std::string&) {});
-  openResourceFileAt(TELMIX_RESOURCE_FILE);
-  setInitialValues();
-  gfx::initGraph();
-  gfx::getPalette(savedPalette);
-  drawEditingScreen();
+  if (!prepareBenchEditor()) return;
+  // The printer reads the screen: the picture goes onto the preview too.
   for (int16_t x = 0; x < kGrobWidth; ++x)
-    for (int16_t y = 0; y < kGrobHeight; ++y) plotCell(x, y, static_cast<uint8_t>((x ^ y) & 1));
+    for (int16_t y = 0; y < kGrobHeight; ++y) plotCell(x, y, workImage.at(x, y));
   ::setenv("TELMIX_LPT1", jobFile().c_str(), 1);
 }
 

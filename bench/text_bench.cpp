@@ -7,28 +7,15 @@
 #include "app/screen_layout.h"
 #include "app/startup.h"
 #include "platform/graphics.h"
-#include "platform/headless/headless_host.h"
 #include "text/text_font.h"
 #include "text/text_tool.h"
 #include "ui/mouse.h"
+#include "bench_editor.h"
 
 namespace {
 
-headless::HeadlessHost host;  // no script: nothing but the drawing
-
 void prepareEditor() {
-  static bool ready = false;
-  if (ready) return;
-  ready = true;
-  platform::installHost(&host);
-  host.setEndHandler([](bool, const std::string&) {});
-  openResourceFileAt(TELMIX_RESOURCE_FILE);
-  setInitialValues();
-  gfx::initGraph();
-  gfx::getPalette(savedPalette);
-  drawEditingScreen();
-  resetMouse();
-  loadTextFont();
+  if (prepareBenchEditor()) loadTextFont();
 }
 
 void BM_DrawGlyph(benchmark::State& state) {

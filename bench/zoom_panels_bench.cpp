@@ -10,32 +10,16 @@
 #include "app/startup.h"
 #include "image/grob_image.h"
 #include "platform/graphics.h"
-#include "platform/headless/headless_host.h"
 #include "platform/mouse_driver.h"
 #include "settings/backup_panel.h"
 #include "settings/look_small_panel.h"
 #include "settings/zoom.h"
 #include "ui/mouse.h"
+#include "bench_editor.h"
 
 namespace {
 
-headless::HeadlessHost host;  // no script: the program sees no input at all
-
-void prepareEditor() {
-  static bool ready = false;
-  if (ready) return;
-  ready = true;
-  platform::installHost(&host);
-  host.setEndHandler([](bool, const std::string&) {});
-  openResourceFileAt(TELMIX_RESOURCE_FILE);
-  setInitialValues();
-  gfx::initGraph();
-  gfx::getPalette(savedPalette);
-  drawEditingScreen();
-  resetMouse();
-  for (int x = 0; x < kGrobWidth; ++x)
-    for (int y = 0; y < kGrobHeight; ++y) workImage.at(x, y) = static_cast<uint8_t>((x ^ y) & 1);
-}
+void prepareEditor() { prepareBenchEditor(); }
 
 void BM_ZoomOpenAndClose(benchmark::State& state) {
   prepareEditor();

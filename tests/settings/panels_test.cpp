@@ -4,39 +4,23 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/editor_fixture.h"
 #include "image/canvas.h"
 #include "settings/backup_panel.h"
 #include "settings/look_small_panel.h"
+#include "settings/modal_fixture.h"
 
 namespace {
 
-class PanelsTest : public EditorFixture {
+class PanelsTest : public ModalTest {
  protected:
   void SetUp() override {
-    EditorFixture::SetUp();
-    // A panel ends only on a press: a failed expectation, which stops the
-    // script, must stop the test program rather than leave it waiting.
-    host.setEndHandler([this](bool failed, const std::string& message) {
-      if (failed) {
-        std::fprintf(stderr, "%s\n", message.c_str());
-        std::abort();
-      }
-      scriptEnded = true;
-    });
+    ModalTest::SetUp();
     // Opened from the main loop, with the pointer hidden around the call.
     hidePointer();
   }
 
-  void script(const std::string& text) {
-    std::vector<headless::Step> steps;
-    std::string error;
-    ASSERT_TRUE(headless::parseScript(text, steps, error)) << error;
-    host.setScript(std::move(steps), "panel");
-  }
-
   void run(void (*panel)(), const std::string& text) {
-    script(text);
+    script(text, "panel");
     panel();
     // The panels return on the press; the main loop waits for its release.
     waitRelease();
@@ -91,7 +75,7 @@ TEST_F(PanelsTest, PanelsDrawTheirPictures) {
     return n;
   };
   PanelState state;
-  script("move 100 350\nclick left\n");
+  script("move 100 350\nclick left\n", "panel");
   openBackupPanel(state);
   EXPECT_GT(black(22, 334, 88, 354), 50);
   EXPECT_GT(black(22, 364, 88, 384), 50);
@@ -100,7 +84,7 @@ TEST_F(PanelsTest, PanelsDrawTheirPictures) {
   closePanel(state);
   waitRelease();
 
-  script("move 250 350\nclick left\n");
+  script("move 250 350\nclick left\n", "panel");
   openLookSmallPanel(state);
   for (const auto& box : {std::array{190, 334, 210, 354}, std::array{216, 348, 236, 368},
                           std::array{190, 361, 210, 381}, std::array{164, 348, 184, 368}})

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/editor_fixture.h"
 #include "image/canvas.h"
+#include "settings/modal_fixture.h"
 
 namespace {
 
@@ -61,27 +61,11 @@ TEST(ZoomMapping, AreaStaysInsideThePicture) {
   }
 }
 
-class ZoomTest : public EditorFixture {
+class ZoomTest : public ModalTest {
  protected:
-  void SetUp() override {
-    EditorFixture::SetUp();
-    // Zoom's loops end only on a press: a failed expectation, which stops the
-    // script, must stop the test program rather than leave it waiting.
-    host.setEndHandler([this](bool failed, const std::string& message) {
-      if (failed) {
-        std::fprintf(stderr, "%s\n", message.c_str());
-        std::abort();
-      }
-      scriptEnded = true;
-    });
-  }
-
   // Runs the whole command with the script as the user.
-  void zoom(const std::string& script) {
-    std::vector<headless::Step> steps;
-    std::string error;
-    ASSERT_TRUE(headless::parseScript(script, steps, error)) << error;
-    host.setScript(std::move(steps), "zoom");
+  void zoom(const std::string& text) {
+    script(text, "zoom");
     runZoom();
     EXPECT_TRUE(host.scriptDone());
   }
