@@ -317,6 +317,7 @@ TEST_F(ConvertFiles, FailuresNameTheFileAndLeaveNothingHalfWritten) {
       {requestFor(path("in.grb"), path("x.gif")), "cannot tell what to write"},
       {requestFor(path("in.grb"), path("nodir/x.png")), "x.png: cannot be written"},
       {requestFor(path("in.grb"), path("folder.png"), true), "folder.png: is a folder"},
+      {requestFor(path("folder.png"), path("x.grb")), "folder.png: is a folder"},
   };
   for (const Case& c : cases) {
     EXPECT_FALSE(convertFile(c.request, error));
