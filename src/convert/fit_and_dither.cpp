@@ -45,8 +45,9 @@ GreyPicture fitPicture(const GreyPicture& source, int width, int height, FitMode
     spanX = std::max(1.0, std::round(source.width * scale));
     spanY = std::max(1.0, std::round(source.height * scale));
   }
-  const AxisWeights ax = axisWeights(source.width, width, std::floor((width - spanX) / 2), spanX);
-  const AxisWeights ay = axisWeights(source.height, height, std::floor((height - spanY) / 2), spanY);
+  const double left = std::floor((width - spanX) / 2), top = std::floor((height - spanY) / 2);
+  const AxisWeights ax = axisWeights(source.width, width, left, spanX);
+  const AxisWeights ay = axisWeights(source.height, height, top, spanY);
 
   // Columns first, over every source row, then rows.
   std::vector<double> across(static_cast<size_t>(width) * source.height, 255.0);
@@ -63,6 +64,10 @@ GreyPicture fitPicture(const GreyPicture& source, int width, int height, FitMode
   GreyPicture fitted;
   fitted.width = width;
   fitted.height = height;
+  fitted.contentX0 = static_cast<int>(std::max(0.0, left));
+  fitted.contentY0 = static_cast<int>(std::max(0.0, top));
+  fitted.contentX1 = static_cast<int>(std::min<double>(width, left + spanX));
+  fitted.contentY1 = static_cast<int>(std::min<double>(height, top + spanY));
   fitted.grey.assign(static_cast<size_t>(width) * height, 255.0f);
   for (int t = 0; t < height; ++t) {
     if (ay.weights[t].empty()) continue;
@@ -80,8 +85,13 @@ GreyPicture fitPicture(const GreyPicture& source, int width, int height, FitMode
 
 int otsuThreshold(const GreyPicture& picture) {
   double histogram[256] = {};
-  for (float v : picture.grey) histogram[std::clamp(static_cast<int>(std::lround(v)), 0, 255)]++;
-  const double total = static_cast<double>(picture.grey.size());
+  double total = 0;
+  const int x1 = std::min(picture.width, picture.contentX1), y1 = std::min(picture.height, picture.contentY1);
+  for (int y = picture.contentY0; y < y1; ++y)
+    for (int x = picture.contentX0; x < x1; ++x) {
+      histogram[std::clamp(static_cast<int>(std::lround(picture.at(x, y))), 0, 255)]++;
+      ++total;
+    }
   double sumAll = 0;
   for (int i = 0; i < 256; ++i) sumAll += i * histogram[i];
   double below = 0, sumBelow = 0, best = -1;

@@ -13,6 +13,10 @@ struct GreyPicture {
   int width = 0;
   int height = 0;
   std::vector<float> grey;  // width * height levels, row y at y * width
+  // The samples that hold the picture, [x0, x1) x [y0, y1); after a fit
+  // that keeps the aspect ratio the rest is padding, which no threshold may
+  // weigh.
+  int contentX0 = 0, contentY0 = 0, contentX1 = 1 << 30, contentY1 = 1 << 30;
   float at(int x, int y) const { return grey[static_cast<size_t>(y) * width + x]; }
 };
 

@@ -1,6 +1,6 @@
 #include <cstring>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "convert/picture.h"
 
@@ -36,14 +36,36 @@ bool readPictureBytes(const std::vector<unsigned char>& bytes, GreyPicture& pict
   return ok;
 }
 
+namespace {
+
+// The largest file read: a raw 16-bit colour PNM of the largest picture
+// taken, and room for its header. A device such as /dev/zero never ends.
+constexpr size_t kMaxFileBytes = kMaxPicturePixels * 6 + 4096;
+
+}  // namespace
+
 bool readPictureFile(const std::string& path, GreyPicture& picture, std::string& error) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    error = "is a folder";
+    return false;
+  }
   std::ifstream file(path, std::ios::binary);
   if (!file) {
     error = "cannot be opened";
     return false;
   }
-  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)),
-                                   std::istreambuf_iterator<char>());
+  // Read in blocks with read(), which reports a failing device in badbit;
+  // a stream iterator would throw instead.
+  std::vector<unsigned char> bytes;
+  char block[65536];
+  while (file.read(block, sizeof block) || file.gcount() > 0) {
+    bytes.insert(bytes.end(), block, block + file.gcount());
+    if (bytes.size() > kMaxFileBytes) {
+      error = "is too large for a picture";
+      return false;
+    }
+  }
   if (file.bad()) {
     error = "cannot be read";
     return false;

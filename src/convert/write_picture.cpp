@@ -65,8 +65,9 @@ bool pngBytes(const GrobImage& image, std::vector<unsigned char>& bytes) {
   return png_image_write_to_memory(&out, bytes.data(), &size, 0, pixels.data(), 0, nullptr) != 0;
 }
 
-bool writeFileWhole(const std::string& path, const std::vector<unsigned char>& bytes,
+bool writeFileWhole(const std::string& name, const std::vector<unsigned char>& bytes,
                     std::string& error) {
+  const std::string path = dosfiles::fileBehind(name);
   std::error_code ec;
   if (fs::is_directory(fs::path(path), ec)) {
     error = "is a folder";

@@ -21,7 +21,7 @@ std::string grobFileText(const GrobDigits& digits) {
 }
 
 bool writeGrobFile(const std::string& dosName, const GrobDigits& digits) {
-  const std::string target = dosfiles::hostPath(dosName, true);
+  const std::string target = dosfiles::fileBehind(dosfiles::hostPath(dosName, true));
   if (target.empty()) return false;
   {
     // A file that exists must be one we may write: a read-only file stays.

@@ -173,6 +173,13 @@ bool DosFile::createBeside(const std::string& targetHostPath, std::string& creat
   return false;
 }
 
+std::string fileBehind(const std::string& hostPath) {
+  std::error_code ec;
+  if (!fs::is_symlink(fs::symlink_status(hostPath, ec))) return hostPath;
+  const fs::path real = fs::canonical(hostPath, ec);
+  return ec ? hostPath : real.string();
+}
+
 bool replaceFile(const std::string& fromHostPath, const std::string& toHostPath) {
   return std::rename(fromHostPath.c_str(), toHostPath.c_str()) == 0;
 }

@@ -28,6 +28,10 @@ void setProgramPath(const char* argv0);
 // whoever runs the program.
 enum class Mode { read, write, append, update };
 
+// The file a host path names: a symbolic link is followed to the file it
+// points to, so that a file put in its place replaces that file and the
+// link stays. Any other path, or a link that leads nowhere, as given.
+std::string fileBehind(const std::string& hostPath);
 // Renames a file over another one (same folder); false on failure.
 bool replaceFile(const std::string& fromHostPath, const std::string& toHostPath);
 // Removes a file; false when it could not be removed.

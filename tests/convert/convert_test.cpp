@@ -223,6 +223,20 @@ TEST(ConvertMono, ThresholdOtsuInvertAndGamma) {
   EXPECT_EQ(inkCount(image), 131 * 64);
 }
 
+// The paper that pads a fitted picture is not part of it: two dark greys
+// still split into ink and paper, whatever the width of the margins.
+TEST(ConvertMono, OtsuWeighsThePictureNotItsPadding) {
+  GreyPicture halves = blankPicture(150, 100, 40);
+  for (int y = 0; y < 100; ++y)
+    for (int x = 75; x < 150; ++x) halves.grey[static_cast<size_t>(y) * 150 + x] = 100;
+  GrobImage image{};
+  greyToGrob(fitPicture(halves, 131, 64, FitMode::fit), {}, image);  // columns 17..112
+  EXPECT_EQ(image.at(20, 30), 1);
+  EXPECT_EQ(image.at(100, 30), 0);
+  EXPECT_EQ(image.at(5, 30), 0);
+  EXPECT_EQ(inkCount(image), 48 * 64);
+}
+
 TEST(ConvertMono, DitheringAGreyRampKeepsItsMean) {
   GreyPicture ramp = blankPicture(131, 64);
   double mean = 0;
@@ -303,6 +317,7 @@ TEST_F(ConvertFiles, FailuresNameTheFileAndLeaveNothingHalfWritten) {
       {requestFor(path("in.grb"), path("x.gif")), "cannot tell what to write"},
       {requestFor(path("in.grb"), path("nodir/x.png")), "x.png: cannot be written"},
       {requestFor(path("in.grb"), path("folder.png"), true), "folder.png: is a folder"},
+      {requestFor(path("folder.png"), path("x.grb")), "folder.png: is a folder"},
   };
   for (const Case& c : cases) {
     EXPECT_FALSE(convertFile(c.request, error));

@@ -153,6 +153,23 @@ TEST_F(GrobFileTest, ReadOnlyFilesAreNeitherLoadedNorReplaced) {
   EXPECT_EQ(entries(), 1u);
 }
 
+// A save through a symbolic link replaces the file it points to; the link
+// stays a link.
+TEST_F(GrobFileTest, ASaveThroughALinkKeepsTheLink) {
+  sampleFile();
+  fs::create_directory("REAL");
+  fs::rename("SAMPLE.GRB", "REAL/PIC.GRB");
+  fs::create_symlink("REAL/PIC.GRB", "LINK.GRB");
+  std::memset(workImage.pixels, 0, sizeof workImage.pixels);
+  workImage.at(1, 0) = 1;
+  grobFileName = "LINK.GRB";
+  exportGrob(false);
+  EXPECT_EQ(grobIoError, 0);
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status("LINK.GRB")));
+  EXPECT_EQ(slurp("REAL/PIC.GRB").substr(33, 2), "20");
+  EXPECT_EQ(std::distance(fs::directory_iterator("REAL"), {}), 1) << "no temporary left";
+}
+
 TEST_F(GrobFileTest, NamesThatAreNoFileWriteNothing) {
   fs::create_directory("SUB");
   for (const char* name : {"C:", "..", "SUB", "NODIR\\X.GRB", "SUB\\..\\..\\NODIR\\X.GRB"}) {
