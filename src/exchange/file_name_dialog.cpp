@@ -27,6 +27,21 @@ DialogTitle titleOf(FileDialogMode mode) {
   return {"", 280, 155, 10};
 }
 
+// The right edge of what the dialog draws: the LOAD PCX title runs a few
+// pixels past the box, and the saved rectangle must take those in too, or
+// closing the dialog would leave them on the screen.
+int drawnRight(FileDialogMode mode) {
+  const DialogTitle title = titleOf(mode);
+  int column = 0, lastDot = 0;
+  for (const char* p = title.text; *p != '\0'; ++p) {
+    const auto code = static_cast<unsigned char>(*p);
+    lastDot = column + 4;
+    column += glyphWidth(code) + 1;
+  }
+  const int right = title.x + 4 * lastDot + 2;
+  return right > 542 ? right : 542;
+}
+
 constexpr int kNameX = 201, kNameY = 188;
 constexpr int kNameOff = 8, kNameOn = 7;
 
@@ -86,8 +101,8 @@ std::string fileNameText(const FileNameEdit& edit) {
 
 std::string fileNameDialog(FileDialogMode mode) {
   ScreenWindow window;
-  window.save(80, 150, 542, 250);
   loadTextFont();
+  window.save(80, 150, drawnRight(mode), 250);
   drawDialog(mode);
   confinePointer(80, 209, 542, 250);
   placePointer(311, 235);
