@@ -44,5 +44,11 @@ build-fuzz:
 fuzz: build-fuzz
 	bash tests/fuzz/run-fuzz.sh build-fuzz $(FUZZ_RUNS)
 
+# A longer random user (SOAK_STEPS, SOAK_SEED) in the sanitized build.
+SOAK_STEPS ?= 1000000
+SOAK_SEED ?= $(shell date +%s)
+soak: build-test
+	build-test/telmix-soak $(SOAK_SEED) $(SOAK_STEPS)
+
 clean:
 	rm -rf build build-test build-bench build-fuzz
