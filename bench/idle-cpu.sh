@@ -88,3 +88,126 @@ xs_keys Escape
 sleep 2
 xs_keys Return
 xs_wait_exit 10 || exit 1
+
+# --- inside the zoom window and inside a panel ------------------------------
+# A second run of the program. The mouse is captured in relative mode, so the
+# pointer is steered by relative moves: the driver's ratio turns a move of d
+# window pixels into about d / 3 logical pixels down and d / 3 across (at the
+# start-up speed and a window scale of 2), and every move is held in the range.
+
+# Moves the pointer by (DX, DY) window pixels, in small steps.
+nudge() {
+  local dx=$1 dy=$2 i steps=10
+  for i in $(seq $steps); do
+    xdotool mousemove_relative -- $(( dx / steps )) $(( dy / steps ))
+    sleep 0.02
+  done
+}
+
+xs_start_telmix "$build/telmix" "$build/TELMIX.TLX" || exit 1
+xs_wait_window || exit 1
+sleep 1
+xs_keys space
+sleep 2
+# A click captures the mouse if the focus did not already.
+xdotool click 1
+sleep 0.5
+
+xs_keys z
+sleep 0.5
+xdotool click 1  # places the square
+sleep 1
+[ "$(xs_logical_pixel 212 52)" = "85 85 85" ] || echo "note: the zoom window did not open" >&2
+zoom=$(measure) || exit 1
+echo "idle in the zoom window: ${zoom}% of one core"
+# To the bottom of the range, then up into the leave button.
+nudge 0 1200
+nudge 0 -60
+xdotool click 1
+sleep 1
+
+# Into the bottom-left corner, then up and right over the backup preview.
+nudge -3000 3000
+nudge 240 -360
+xdotool click 1
+sleep 1
+[ "$(xs_logical_pixel 14 325)" = "85 85 85" ] || echo "note: the backup panel did not open" >&2
+panel=$(measure) || exit 1
+echo "idle in the backup panel: ${panel}% of one core"
+kill "$XS_APP_PID" 2>/dev/null
+wait "$XS_APP_PID" 2>/dev/null
+XS_APP_PID=""
+
+# The config menu and the print dialog read no keys, so each is measured in a
+# fresh run of the program, which is ended afterwards.
+idle_in_window() {
+  local key=$1 what=$2 x=$3 y=$4 figure
+  xs_start_telmix "$build/telmix" "$build/TELMIX.TLX" || return 1
+  xs_wait_window || return 1
+  sleep 1
+  xs_keys space
+  sleep 2
+  xs_keys "$key"
+  sleep 2
+  # The window's dark grey shows that it is open.
+  [ "$(xs_logical_pixel "$x" "$y")" = "85 85 85" ] || { echo "the $what did not open" >&2; return 1; }
+  figure=$(measure) || return 1
+  echo "idle in the $what: ${figure}% of one core"
+  kill "$XS_APP_PID" 2>/dev/null
+  wait "$XS_APP_PID" 2>/dev/null
+  XS_APP_PID=""
+}
+idle_in_window c "config menu" 180 104 || exit 1
+idle_in_window p "print dialog" 204 64 || exit 1
+
+# --- the help screen, the information pages and the text tool --------------
+# A fresh run: inside the help screen, while an information page is typed
+# (its 40 ms waits), in the wait after the page, and in the text tool's
+# choice of the start cell.
+
+# The window takes relative motion: at the start-up pointer speed a pixel is
+# 1.5 mickeys, and a mickey is one window pixel. The pointer is first pushed
+# into the top left corner, then moved by (DX, DY) in small steps.
+text_pointer_to() {
+  local dx=$1 dy=$2 scale i
+  scale=$(( XS_WIN_W / 640 < XS_WIN_H / 480 ? XS_WIN_W / 640 : XS_WIN_H / 480 ))
+  for i in $(seq 10); do xdotool mousemove_relative -- -300 -300; sleep 0.05; done
+  for i in $(seq 10); do
+    xdotool mousemove_relative -- $(( dx * 3 * scale / 20 )) $(( dy * 3 * scale / 20 ))
+    sleep 0.05
+  done
+}
+
+xs_start_telmix "$build/telmix" "$build/TELMIX.TLX" || exit 1
+xs_wait_window || exit 1
+sleep 1
+xs_keys space
+sleep 2
+xs_keys F1
+sleep 1
+help=$(measure) || exit 1
+echo "idle in the help screen: ${help}% of one core"
+xs_keys Escape
+sleep 1
+text_pointer_to 20 260  # icon 7
+xdotool click 1
+sleep 1
+typing=$(measure) || exit 1
+echo "typing an information page (40 ms per character): ${typing}% of one core"
+sleep 20  # the first page takes about 27 s
+waiting=$(measure) || exit 1
+echo "idle after an information page: ${waiting}% of one core"
+xs_keys Escape
+sleep 1
+xs_keys t
+sleep 1
+choosing=$(measure) || exit 1
+echo "idle in the text tool's choice of a start cell: ${choosing}% of one core"
+xdotool click 1
+sleep 1
+xs_keys Escape
+sleep 1
+xs_keys Escape
+sleep 1
+xs_keys Return
+xs_wait_exit 10 || exit 1

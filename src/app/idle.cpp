@@ -3,6 +3,7 @@
 #include "app/editor_state.h"
 #include "app/title_picture.h"
 #include "platform/clock.h"
+#include "platform/host.h"
 #include "ui/mouse.h"
 
 double timeOfDaySeconds() {
@@ -28,6 +29,9 @@ void runScreenSaver() {
     pollMouse();
     if (anyButtonHeld() || mouseState.pointerX != idlePointerX || mouseState.pointerY != idlePointerY) break;
     if (keyWaiting()) break;
+    // The window's close button wakes the screen too; the main loop then
+    // asks the exit question.
+    if (platform::closePending()) break;
   }
   blankDisplay(false);
   flushKeys();

@@ -74,6 +74,8 @@ void setPalette() {
   for (int i = 0; i < 16; ++i) gfx::setRgbPalette(i, kPalette[i][0], kPalette[i][1], kPalette[i][2]);
 }
 
+void (*highlightObserver)(int icon) = nullptr;  // null in the program
+
 void highlightIcon(int i) {
   const int x0 = iconTable[i].x, y0 = iconTable[i].y;
   for (int y = y0; y <= y0 + 22; ++y)
@@ -82,6 +84,7 @@ void highlightIcon(int i) {
       if (c == 7) gfx::putPixel(x, y, 2);
       else if (c == 2) gfx::putPixel(x, y, 7);
     }
+  if (highlightObserver) highlightObserver(i);
 }
 
 void drawIcons() {

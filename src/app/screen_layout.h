@@ -29,6 +29,8 @@ void updateReadout();
 void updateReadout(int x, int y);
 void fullRedraw();
 void highlightIcon(int i);
+// Told of every highlightIcon, after its swap; tests follow the icons with it.
+extern void (*highlightObserver)(int icon);
 
 // The palette registers as the graphics mode set them (start-up).
 extern gfx::PaletteType savedPalette;

@@ -27,23 +27,9 @@ DialogTitle titleOf(FileDialogMode mode) {
   return {"", 280, 155, 10};
 }
 
-// The right edge of what the dialog draws: the LOAD PCX title runs a few
-// pixels past the box, and the saved rectangle must take those in too, or
-// closing the dialog would leave them on the screen.
-int drawnRight(FileDialogMode mode) {
-  const DialogTitle title = titleOf(mode);
-  int column = 0, lastDot = 0;
-  for (const char* p = title.text; *p != '\0'; ++p) {
-    const auto code = static_cast<unsigned char>(*p);
-    lastDot = column + 4;
-    column += glyphWidth(code) + 1;
-  }
-  const int right = title.x + 4 * lastDot + 2;
-  return right > 542 ? right : 542;
-}
-
 constexpr int kNameX = 201, kNameY = 188;
 constexpr int kNameOff = 8, kNameOn = 7;
+constexpr int kBandLastX = 540;  // the bands end inside the frame at x 541
 
 void drawDialog(FileDialogMode mode) {
   gfx::setFillColour(8);
@@ -57,7 +43,9 @@ void drawDialog(FileDialogMode mode) {
   gfx::line(82, 209, 540, 209);
   const DialogTitle title = titleOf(mode);
   dotPitch = 4;
-  drawDotText(title.x, title.y, title.text, 8, title.onColour);
+  // The LOAD PCX title's last glyph ends close to the inner frame (x 541):
+  // its paper dots past the band are left out.
+  drawDotText(title.x, title.y, title.text, 8, title.onColour, kBandLastX);
   dotPitch = 3;
   drawDotText(95, 188, "FILENAME:", 8, 3);
   drawButton(0, 289, 216);
@@ -68,7 +56,7 @@ bool typeByte(FileNameEdit& edit, uint8_t c) {
   if (isFileNameCharacter(c)) {
     if (edit.length < kFileNameMaxLength) {
       edit.characters[edit.length] = c;
-      drawDotGlyph(kNameX, kNameY, edit.cursorColumn, c, kNameOff, kNameOn);
+      drawDotGlyph(kNameX, kNameY, edit.cursorColumn, c, kNameOff, kNameOn, kBandLastX);
       edit.advances[edit.length] = static_cast<uint8_t>(glyphWidth(c) + 1);
       edit.cursorColumn += edit.advances[edit.length];
       ++edit.length;
@@ -83,7 +71,7 @@ bool typeByte(FileNameEdit& edit, uint8_t c) {
   if (c == 8 && edit.length > 0) {
     --edit.length;
     edit.cursorColumn -= edit.advances[edit.length];
-    drawDotGlyph(kNameX, kNameY, edit.cursorColumn, ' ', kNameOff, kNameOff);
+    drawDotGlyph(kNameX, kNameY, edit.cursorColumn, ' ', kNameOff, kNameOff, kBandLastX);
   }
   return false;
 }
@@ -101,8 +89,8 @@ std::string fileNameText(const FileNameEdit& edit) {
 
 std::string fileNameDialog(FileDialogMode mode) {
   ScreenWindow window;
+  window.save(80, 150, 542, 250);
   loadTextFont();
-  window.save(80, 150, drawnRight(mode), 250);
   drawDialog(mode);
   confinePointer(80, 209, 542, 250);
   placePointer(311, 235);

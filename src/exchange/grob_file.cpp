@@ -6,7 +6,6 @@
 #include "exchange/serial_link.h"
 #include "exchange/transfer_box.h"
 #include "platform/dos_files.h"
-#include "ui/mouse.h"
 #include "ui/window.h"
 
 std::string grobFileName;  // the DOS name of the file of the last save or load dialog

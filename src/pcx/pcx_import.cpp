@@ -75,10 +75,7 @@ void importNamedPcx() {
   gfx::clearDevice();
   decodePcxToScreen();
   if (pcxStatus != 1) {
-    for (int i = 0; i < 16; ++i) vga::setDac(i, pcxPalette[i][0], pcxPalette[i][1], pcxPalette[i][2]);
-    gfx::PaletteType identity;
-    for (int i = 0; i < 16; ++i) identity.colors[i] = static_cast<int8_t>(i);
-    gfx::setAllPalette(identity);
+    showPcxPalette();
     if (choosePcxRegion()) convertPcxRegion(pcxFrame.x, pcxFrame.y);
   }
   gfx::restoreCrtMode();
@@ -90,6 +87,13 @@ void importNamedPcx() {
   // The click that ended the notice must not reach the editor as a stroke.
   waitRelease();
   if (pointerWasShown) showPointer();
+}
+
+void showPcxPalette() {
+  for (int i = 0; i < 16; ++i) vga::setDac(i, pcxPalette[i][0], pcxPalette[i][1], pcxPalette[i][2]);
+  gfx::PaletteType identity;
+  for (int i = 0; i < 16; ++i) identity.colors[i] = static_cast<int8_t>(i);
+  gfx::setAllPalette(identity);
 }
 
 void decodePcxToScreen() {

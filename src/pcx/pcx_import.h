@@ -27,6 +27,10 @@ bool pcxFileUsable(const std::string& name);
 // or has no header any more), else 0.
 void decodePcxToScreen();
 
+// Colour number i shows entry i of pcxPalette: the DAC loaded, the palette
+// registers 0..15 set to the identity.
+void showPcxPalette();
+
 // The box that says the file cannot be used; returns after a key or a button.
 void showPcxErrorBox();
 

@@ -1,5 +1,7 @@
 #include "settings/config_menu.h"
 
+#include <string_view>
+
 #include "app/commands.h"
 #include "app/editor_state.h"
 #include "app/resource.h"

@@ -5,12 +5,13 @@
 #pragma once
 #include <cstdint>
 
+#include "image/grob_image.h"
 #include "tools/pen.h"
 #include "ui/window.h"
 
-constexpr int kZoomSide = 20;                         // pixels of the area each way
-constexpr int kZoomMaxX = 131 - kZoomSide;            // 111: the area stays in the picture
-constexpr int kZoomMaxY = 64 - kZoomSide;             // 44
+constexpr int kZoomSide = 20;                       // pixels of the area each way
+constexpr int kZoomMaxX = kGrobWidth - kZoomSide;   // 111: the area stays in the picture
+constexpr int kZoomMaxY = kGrobHeight - kZoomSide;  // 44
 
 // Top-left pixel of the zoom area.
 struct ZoomArea {

@@ -26,6 +26,30 @@ void writeChar(int x, int y, uint8_t code, int colour) {
   gfx::outTextXY(x, y, std::string_view(text, 1));
 }
 
+// The mouse driver reports only the buttons held now: a click made and let go
+// while a page is typed is noted here so that it is not lost.
+void keepClick(InfoPagesState& state) {
+  pollMouse();
+  if (state.clickKept || !anyButtonHeld()) return;
+  state.clickKept = true;
+  state.clickX = mouseState.pointerX;
+  state.clickY = mouseState.pointerY;
+}
+
+bool inside(int x, int y, int x1, int y1, int x2, int y2) {
+  return x >= x1 && x <= x2 && y >= y1 && y <= y2;
+}
+
+// A click at (x, y) on the page bar: true for leave (the flag set) or next,
+// false elsewhere.
+bool pageBarClick(InfoPagesState& state, int x, int y) {
+  if (inside(x, y, 507, 277, 551, 305)) {
+    state.leave = true;
+    return true;
+  }
+  return inside(x, y, 455, 277, 499, 305);
+}
+
 void drawPageBar(uint8_t page) {
   drawButton(1, 455, 277);
   drawButton(2, 507, 277);
@@ -72,8 +96,10 @@ void showInfoPage(InfoPagesState& state) {
       }
       writeChar(state.cursorX, state.cursorY, kCursorChar, 3);
       if (shown) dosclock::delay(40);
+      keepClick(state);
     }
     if (c == kInfoLineEnd) dosclock::delay(200);
+    keepClick(state);
     if (c == kInfoTextEnd) break;
     ++state.position;
     state.penX = 59;
@@ -84,15 +110,16 @@ void showInfoPage(InfoPagesState& state) {
 
 void waitAfterInfoPage(InfoPagesState& state) {
   showPointer();
-  for (bool done = false; !done;) {
+  bool done = false;
+  if (state.clickKept) {
+    done = pageBarClick(state, state.clickX, state.clickY);
+    state.clickKept = false;
+    waitReleaseKeepState();
+  }
+  while (!done) {
     pollMouse();
     if (anyButtonHeld()) {
-      if (pointerIn(507, 277, 551, 305)) {
-        state.leave = true;
-        done = true;
-      } else if (pointerIn(455, 277, 499, 305)) {
-        done = true;
-      }
+      done = pageBarClick(state, mouseState.pointerX, mouseState.pointerY);
       waitReleaseKeepState();
     }
     if (!done && keyWaiting()) {

@@ -15,6 +15,9 @@ struct InfoPagesState {
   int penX = 59, penY = 90;
   int cursorX = 59, cursorY = 88;
   bool leave = false;
+  // A press seen while the page was typed, acted on once it is complete.
+  bool clickKept = false;
+  int16_t clickX = 0, clickY = 0;
 };
 
 // The character at i, or the end of the text past the block.

@@ -3,6 +3,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,12 @@ class EditorFixture : public ::testing::Test {
     host.setEndHandler([this](bool failed, const std::string& message) {
       if (failed) ADD_FAILURE() << message;
       scriptEnded = true;
+      // Called at every poll once the script is used up: a loop that goes on
+      // polling that long waits for input that will never come.
+      if (++pollsAfterEnd > 1000000) {
+        std::fprintf(stderr, "the program still waits for input long after the script ended\n");
+        std::_Exit(1);
+      }
     });
     ASSERT_EQ(openResourceFileAt(TELMIX_RESOURCE_FILE), ResourceCheck::ok);
     kbd::clearBuffer();
@@ -58,6 +66,7 @@ class EditorFixture : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(headless::parseScript(script, steps, error)) << error;
     scriptEnded = false;
+    pollsAfterEnd = 0;
     host.setScript(std::move(steps), "test");
     for (int guard = 0; !scriptEnded && guard < 2000000; ++guard) runMainLoopPass();
     for (int i = 0; i < 5; ++i) runMainLoopPass();
@@ -77,4 +86,5 @@ class EditorFixture : public ::testing::Test {
 
   headless::HeadlessHost host;
   bool scriptEnded = false;
+  long pollsAfterEnd = 0;
 };

@@ -77,9 +77,74 @@ TEST_F(MainLoopTest, IdleBlankingAfterSixtySecondsWhenArmed) {
   screenSaverEnabled = true;
   resetIdleTimer();
   play("move 300 400\nwait 59000\nexpect-display on\nwait 2000\nexpect-display off\n"
-       "key A\nwait 20\nexpect-display on\nexpect-keys 0\n");
+       "key F5\nwait 20\nexpect-display on\nexpect-keys 0\n");
   // The key that ended the blanking had no other effect.
-  EXPECT_FALSE(exitRequested);
+  EXPECT_EQ(inkValue, 1);
+}
+
+TEST_F(MainLoopTest, KeysIconsAndPanelClicksRestartTheIdleTimer) {
+  screenSaverEnabled = true;
+  struct Case {
+    const char* what;
+    int x, y;
+    const char* action;
+  };
+  const Case cases[] = {
+      {"a key without a row", 300, 400, "key F7"},
+      {"icon 23 with an empty clipboard", 620, 260, "click left"},
+      {"the Char Set panel", 600, 360, "click left"},
+  };
+  for (const Case& c : cases) {
+    const std::string at = std::to_string(c.x) + " " + std::to_string(c.y);
+    // 50 s after the pointer stopped, the action; 50 s later the display is
+    // still on (100 s after the move), 61 s after the action it is blanked.
+    play("move " + at + "\nwait 50000\n" + c.action + "\nwait 50000\nexpect-display on\nwait 11000\n"
+         "expect-display off\nmove 300 401\nwait 20\nexpect-display on\n");
+    EXPECT_FALSE(HasFailure()) << c.what;
+  }
+}
+
+TEST_F(MainLoopTest, AClickThatEndsTheBlankingDoesNothingElse) {
+  screenSaverEnabled = true;
+  // Over the Colour panel: the click would swap the ink.
+  play("move 470 350\nwait 5\n");
+  const std::vector<uint8_t> before = screen();
+  play("wait 61000\nexpect-display off\nclick left\nwait 50\nexpect-display on\n");
+  EXPECT_EQ(inkValue, 1);
+  EXPECT_EQ(screen(), before);
+}
+
+// The pixels of a screen rectangle.
+std::vector<uint8_t> area(int x1, int y1, int x2, int y2) {
+  std::vector<uint8_t> pixels;
+  for (int y = y1; y <= y2; ++y)
+    for (int x = x1; x <= x2; ++x) pixels.push_back(vga::pixel(x, y));
+  return pixels;
+}
+
+TEST_F(MainLoopTest, EachPanelClickChangesItsOwnPanelOnlyAndCharSetNothing) {
+  auto colour = [] { return area(448, 330, 504, 386); };
+  auto shape = [] { return area(512, 330, 568, 386); };
+  auto charSet = [] { return area(576, 330, 632, 386); };
+  play("move 300 400\nwait 5\n");
+  const std::vector<uint8_t> start = screen();
+  const auto colour0 = colour(), shape0 = shape(), charSet0 = charSet();
+
+  play("move 600 360\nclick left\nwait 20\nmove 300 400\nwait 5\n");
+  EXPECT_EQ(screen(), start);
+
+  play("move 470 350\nclick left\nwait 20\n");
+  EXPECT_EQ(inkValue, 0);
+  EXPECT_NE(colour(), colour0);
+  EXPECT_EQ(shape(), shape0);
+  EXPECT_EQ(charSet(), charSet0);
+  const auto colour1 = colour();
+
+  play("move 540 350\nclick left\nwait 20\n");
+  EXPECT_EQ(brushNumber, 1);
+  EXPECT_NE(shape(), shape0);
+  EXPECT_EQ(colour(), colour1);
+  EXPECT_EQ(charSet(), charSet0);
 }
 
 TEST_F(MainLoopTest, IdleBlankingWaitsWhenTheIdleSpellSpansMidnight) {

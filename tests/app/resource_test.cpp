@@ -78,6 +78,43 @@ size_t unpackTitle(const std::vector<uint8_t>& data, uint32_t lineBytes,
   return 0;
 }
 
+TEST(ResourceFile, BlocksLieWhereTheFileLayoutPutsThem) {
+  // The layout of TELMIX.TLX, written out here: every block follows the last
+  // one without a gap, up to the file's last byte.
+  struct Block {
+    const char* name;
+    uint32_t offset, length, codeOffset, codeLength;
+  };
+  const Block blocks[] = {
+      {"banner", 66, 2108, kBannerOffset, kBannerLength},
+      {"emblem", 2174, 352, kEmblemOffset, kEmblemLength},
+      {"title", 2526, 128 + 52362, kTitleOffset, kTitleHeaderLength + kTitleDataLength},
+      {"icons", 55016, 1588, kIconsOffset, kIconsLength},
+      {"text font", 56604, 700 + 224, kFontOffset, kFontLength},
+      {"transfer menu", 57528, 682, kTransferMenuOffset, kTransferMenuLength},
+      {"readout labels", 58210, 407, kReadoutLabelsOffset, kReadoutLabelsLength},
+      {"not read", 58617, 2048, 58617, kButtonFacesOffset - 58617},
+      {"button faces", 60665, 2500, kButtonFacesOffset, kButtonFacesLength},
+      {"backup panel", 63165, 198, kBackupPanelOffset, kBackupPanelLength},
+      {"config menu", 63363, 780, kConfigMenuOffset, kConfigMenuLength},
+      {"effects menu", 64143, 853, kEffectsMenuOffset, kEffectsMenuLength},
+      {"information text", 64996, 4336, kInfoTextOffset, kInfoTextLength},
+      {"exit text", 69332, 1295, kExitTextOffset, kExitTextLength},
+      {"look small", 70627, 200, kLookSmallOffset, kLookSmallLength},
+  };
+  uint32_t next = 66;
+  for (const Block& b : blocks) {
+    EXPECT_EQ(b.codeOffset, b.offset) << b.name;
+    EXPECT_EQ(b.codeLength, b.length) << b.name;
+    EXPECT_EQ(b.offset, next) << b.name << " does not follow the block before";
+    next = b.offset + b.length;
+  }
+  EXPECT_EQ(next, 70827u);
+  EXPECT_EQ(kResourceFileSize, 70827u);
+  // The title's reader takes 53000 bytes after its 128-byte header.
+  EXPECT_EQ(kTitleReadLength, 53000u);
+}
+
 TEST(ResourceFile, PackedFileLoadsWholeAndBlocksReadZerosPastItsEnd) {
   ASSERT_EQ(std::filesystem::file_size(TELMIX_RESOURCE_FILE), kResourceFileSize);
   ASSERT_EQ(openResourceFileAt(TELMIX_RESOURCE_FILE), ResourceCheck::ok);

@@ -52,6 +52,18 @@ TEST_F(PcxDecode, SixteenColourPicturesComeOutExactly) {
   expectShown(write("1200-lines.pcx", pcxfixture::encode(taller)), cut, "1200 lines");
 }
 
+TEST_F(PcxDecode, ThePictureShowsInTheFilesOwnColours) {
+  const Picture p = pcxfixture::designedPicture();
+  pcxFileName = write("plain.pcx", pcxfixture::encode(p));
+  vga::setPaletteRegister(3, 9);   // whatever the editor had set
+  decodePcxToScreen();
+  showPcxPalette();
+  for (int i = 0; i < 16; ++i) {
+    const uint32_t rgb = static_cast<uint32_t>(p.palette[i][0] << 16 | p.palette[i][1] << 8 | p.palette[i][2]);
+    EXPECT_EQ(vga::rgbOf(i), rgb) << i;
+  }
+}
+
 TEST_F(PcxDecode, NetpbmFilesComeOutExactly) {
   const Picture p = pcxfixture::designedPicture();
   // The picture and its palette as PPM, then netpbm's 4-plane writer.
@@ -165,6 +177,29 @@ TEST_F(PcxImport, OddFilesShowAHarmlessPictureAndKeepTheEditorsPicture) {
     EXPECT_TRUE(picturePixels() == picture) << c.what;
     EXPECT_FALSE(textscreen::textMode()) << c.what;
     EXPECT_EQ(vga::pixel(10, 10), 0) << c.what;  // the graphics mode set again, cleared
+  }
+}
+
+TEST_F(PcxImport, AFileChangedAfterItsTestGivesNoPictureAndTheNotice) {
+  // The file goes, or loses its header, between the test and the decoding:
+  // no picture and no region, the notice, and the picture kept.
+  workImage.at(9, 9) = 1;
+  const std::vector<uint8_t> picture = picturePixels();
+  for (bool removed : {true, false}) {
+    const std::string path = write("going.pcx", pcxfixture::encode(pcxfixture::designedPicture()));
+    bool changed = false;
+    host.setPollHook([&](platform::Poll) {
+      if (changed) return;
+      changed = true;
+      if (removed) std::filesystem::remove(path);
+      else std::filesystem::resize_file(path, 60);
+    });
+    importFile(path, "wait 30\nkey A\n");
+    host.setPollHook(nullptr);
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(pcxStatus, 1) << removed;
+    EXPECT_TRUE(picturePixels() == picture) << removed;
+    EXPECT_FALSE(textscreen::textMode()) << removed;
   }
 }
 

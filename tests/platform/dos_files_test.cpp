@@ -195,6 +195,53 @@ TEST_F(DosFiles, FailuresAnswerFalseInsteadOfAborting) {
   file.close();  // closing twice is harmless
 }
 
+TEST_F(DosFiles, UpdateModeNeitherCreatesNorEmpties) {
+  dosfiles::DosFile file;
+  EXPECT_FALSE(file.open("NEW.GRB", dosfiles::Mode::update));
+  EXPECT_FALSE(fs::exists("NEW.GRB"));
+  EXPECT_FALSE(fs::exists("new.grb"));
+  ASSERT_TRUE(file.open("IMAGE.PCX", dosfiles::Mode::update));
+  EXPECT_EQ(file.size(), 5);
+  char buffer[5] = {};
+  EXPECT_EQ(file.read(buffer, 5), 5);
+  EXPECT_EQ(std::string(buffer, 5), "lower");
+  EXPECT_TRUE(file.close());
+  EXPECT_EQ(contents("image.pcx"), "lower");
+  if (::geteuid() != 0) {  // root opens any file for writing
+    fs::permissions("image.pcx", fs::perms::owner_read);
+    EXPECT_FALSE(file.open("IMAGE.PCX", dosfiles::Mode::update));
+    EXPECT_TRUE(file.open("IMAGE.PCX", dosfiles::Mode::read));
+  }
+}
+
+TEST_F(DosFiles, AFileWrittenBesideItsTargetReplacesIt) {
+  dosfiles::DosFile file;
+  std::string written;
+  fs::permissions("sub/file.grb", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  ASSERT_TRUE(file.createBeside("sub/file.grb", written));
+  EXPECT_EQ(fs::path(written).parent_path(), fs::path("sub"));
+  EXPECT_NE(fs::path(written).filename(), "file.grb");
+  EXPECT_TRUE(file.write("new", 3));
+  EXPECT_TRUE(file.close());
+  EXPECT_EQ(contents("sub/file.grb"), "in sub");  // untouched until the rename
+  EXPECT_EQ(fs::status(written).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  ASSERT_TRUE(dosfiles::replaceFile(written, "sub/file.grb"));
+  EXPECT_EQ(contents("sub/file.grb"), "new");
+  EXPECT_FALSE(fs::exists(written));
+  // Two at once get two names.
+  dosfiles::DosFile a, b;
+  std::string nameA, nameB;
+  ASSERT_TRUE(a.createBeside("fresh.grb", nameA));
+  ASSERT_TRUE(b.createBeside("fresh.grb", nameB));
+  EXPECT_NE(nameA, nameB);
+  EXPECT_FALSE(fs::exists("fresh.grb"));
+  a.close();
+  b.close();
+  EXPECT_TRUE(dosfiles::removeFile(nameA));
+  EXPECT_FALSE(dosfiles::removeFile(nameA));
+  EXPECT_FALSE(file.createBeside("nofolder/x.grb", written));
+}
+
 TEST_F(DosFiles, DataFileIsFoundInTheCurrentFolderFirst) {
   make("telmix.tlx", "here");
   EXPECT_EQ(contents(dosfiles::findDataFile("TELMIX.TLX")), "here");

@@ -109,12 +109,46 @@ TEST(Serial, DevicePaths) {
   ::unsetenv("TELMIX_COM2");
 }
 
-TEST(Serial, MissingDeviceIsALineWithoutCalculator) {
+TEST_F(SerialPty, ATransferRunsFromTheLineSettingToItsEnd) {
+  EXPECT_TRUE(serial::transferInProgress());
+  serial::endTransfer(kPort);
+  EXPECT_FALSE(serial::transferInProgress());
+  EXPECT_TRUE(serial::writeByte(kPort, 'x'));  // the port stays open
+  EXPECT_EQ(readMaster(1), std::vector<uint8_t>{'x'});
+}
+
+TEST_F(SerialPty, ADeviceThatTakesNoMoreBytesIsReported) {
+  // Nobody reads the calculator's end: fill the line from a second
+  // descriptor until a few rounds find no more room (the kernel moves bytes
+  // between its buffers a moment later).
+  const int sender = ::open(::ptsname(master_), O_WRONLY | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(sender, 0);
+  const std::vector<uint8_t> filler(4096, 'x');
+  size_t filled = 0;
+  for (int quiet = 0; quiet < 5;) {
+    bool took = false;
+    for (ssize_t n; (n = ::write(sender, filler.data(), filler.size())) > 0; took = true) filled += static_cast<size_t>(n);
+    quiet = took ? 0 : quiet + 1;
+    ::usleep(20000);
+  }
+  ::close(sender);
+  EXPECT_FALSE(serial::writeByte(kPort, 'y'));  // after a bounded wait
+  // Reported once, the port drops bytes at once until the line is set again.
+  EXPECT_FALSE(serial::writeByte(kPort, 'y'));
+  EXPECT_TRUE(serial::transmitterEmpty(kPort));
+  EXPECT_EQ(readMaster(filled).size(), filled);
+  ASSERT_TRUE(serial::setLine(kPort));
+  EXPECT_TRUE(serial::writeByte(kPort, 'z'));
+  EXPECT_EQ(readMaster(1), std::vector<uint8_t>{'z'});
+}
+
+TEST(Serial, MissingDeviceIsReported) {
   ::setenv("TELMIX_COM4", "/nonexistent/telmix-serial", 1);
   EXPECT_FALSE(serial::setLine(4));
+  EXPECT_FALSE(serial::transferInProgress());
   serial::setModemLines(4, true, true);
   EXPECT_TRUE(serial::transmitterEmpty(4));
-  serial::writeByte(4, 'G');
+  EXPECT_FALSE(serial::writeByte(4, 'G'));
   EXPECT_TRUE(serial::transmitterEmpty(4));
   EXPECT_FALSE(serial::byteReceived(4));
   EXPECT_EQ(serial::readByte(4), 0);

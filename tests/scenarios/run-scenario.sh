@@ -26,9 +26,9 @@ while read -r _ key a b; do
     status) expected=$a ;;
     env) envs+=("$a") ;;
     open) open_file=("$a") ;;
-    serial) spec=$a
-            for option in $b; do spec+=":${option%%=*}=$here/${option#*=}"; done
-            peers+=(--port "$spec") ;;
+    serial) port_spec=$a
+            for option in $b; do port_spec+=":${option%%=*}=$here/${option#*=}"; done
+            peers+=(--port "$port_spec") ;;
     run) setup+=("$a${b:+ $b}") ;;
   esac
 done < <(grep -E '^#= ' "$script")

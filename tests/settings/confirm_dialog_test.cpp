@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/editor_fixture.h"
+#include "platform/host.h"
 #include "settings/confirm_dialog.h"
 
 namespace {
@@ -12,6 +13,7 @@ class ConfirmDialogTest : public EditorFixture {
     std::vector<headless::Step> steps;
     std::string error;
     EXPECT_TRUE(headless::parseScript(script, steps, error)) << error;
+    pollsAfterEnd = 0;
     host.setScript(std::move(steps), "confirm");
     return confirmAction(kind);
   }
@@ -31,6 +33,12 @@ TEST_F(ConfirmDialogTest, AnswersByKeyAndButton) {
       {"move 340 210\nclick left\n", false},   // the cancel button
   };
   for (const Case& c : cases) EXPECT_EQ(ask(kConfirmExit, c.script), c.yes) << c.script;
+}
+
+TEST_F(ConfirmDialogTest, TheWindowsCloseButtonIsItsCancelAndIsTaken) {
+  platform::takeCloseRequest();
+  EXPECT_FALSE(ask(kConfirmExit, "wait 50\nexpect-pixel 200 150 15\nclose\n"));
+  EXPECT_FALSE(platform::closePending());
 }
 
 TEST_F(ConfirmDialogTest, AClickOutsideTheButtonsDoesNothing) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # run-smoke.sh TELMIX RESOURCE: the real program in a real (virtual) X window,
-# driven as a user would: a key ends the title picture, the editing screen is
-# checked on screen, Esc and Enter confirm the exit.
+# driven as a user would: the close button ends the title picture and asks the
+# exit question on the editing screen, which is checked on screen; the close
+# button asks and cancels; Esc and Enter confirm the exit.
 set -u
 if [ $# -ne 2 ]; then
   echo "usage: run-smoke.sh TELMIX-BINARY RESOURCE-FILE" >&2
@@ -18,9 +19,10 @@ xs_start_telmix "$binary" "$resource" || exit 1
 xs_wait_window || exit 1
 echo "window ${XS_WIN_W}x${XS_WIN_H} at ${XS_WIN_X},${XS_WIN_Y} on $DISPLAY"
 
-# The title picture waits for a key; the editing screen follows.
+# The title picture waits for a key, a click or the close button, which
+# brings the editing screen with the exit question.
 sleep 1
-xs_keys space
+python3 "$(dirname "$0")/xclose.py" "$XS_WID" || exit 1
 
 # Waits until logical pixel (X, Y) shows "R G B", for a few seconds at most.
 await_pixel() {
@@ -42,6 +44,21 @@ for x in 0 639; do
     { echo "FAIL: the separator bar does not reach ($x,410)" >&2; exit 1; }
 done
 echo "editing screen shown"
+await_pixel 300 150 "255 255 255" "no exit question after the close button during the title" || exit 1
+xs_keys Escape
+await_pixel 300 150 "0 0 0" "Esc did not answer the exit question" || exit 1
+echo "close button during the title: the exit question on the editing screen"
+
+# The window's close button asks the exit question; pressed again, it is the
+# question's cancel, and the question does not come back.
+python3 "$(dirname "$0")/xclose.py" "$XS_WID" || exit 1
+await_pixel 300 150 "255 255 255" "no exit question after the close button" || exit 1
+python3 "$(dirname "$0")/xclose.py" "$XS_WID" || exit 1
+await_pixel 300 150 "0 0 0" "the close button did not cancel the question" || exit 1
+sleep 1
+[ "$(xs_logical_pixel 300 150)" = "0 0 0" ] ||
+  { echo "FAIL: the exit question came back after its cancel" >&2; exit 1; }
+echo "close button: asks, and cancels the question"
 
 # Esc asks for confirmation (its frame is white), Enter confirms.
 xs_keys Escape

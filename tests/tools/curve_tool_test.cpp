@@ -114,11 +114,16 @@ TEST_F(CurveTest, TheControlPointIsTakenFromThePointerAsGiven) {
 // The base line, then the bend, then a press with the other button: the
 // curve takes the base line's value, and the pen is back on the canvas.
 TEST_F(CurveTest, TheToolBendsTheBaseLineUntilTheNextPress) {
-  play(startTool(kCurveIcon) + dragSteps({10, 10}, {{20, 12}, {30, 10}}) + "move " + bendTo(20, 0) +
+  // Ink under the bands, which every restore must bring back.
+  for (int x = 0; x < 131; x += 3) plotCell(x, 8, 1);
+  CellSet want = inkedCells();
+  play(startTool(kCurveIcon) + dragSteps({10, 10}, {{20, 12}, {30, 10}}) + "move " + bendTo(40, 50) +
+       "\nwait 10\nmove " + bendTo(-11, -14) + "\nwait 10\nmove " + bendTo(20, 0) +
        "\nwait 10\nclick right\nwait 30\n");
   EXPECT_TRUE(cellsOffPicture().empty()) << "no band and no mark left";
   const CellSet drawn = inkedCells();
-  EXPECT_EQ(drawn, curveCells(canvasPoint(10, 10), canvasPoint(20, 0), canvasPoint(30, 10)));
+  for (const auto& cell : curveCells(canvasPoint(10, 10), canvasPoint(20, 0), canvasPoint(30, 10))) want.insert(cell);
+  EXPECT_EQ(drawn, want);
   EXPECT_EQ(leftPenCell, (Cell{65, 32}));
   EXPECT_EQ(mouseState.pointerX, 304);
   EXPECT_EQ(mouseState.pointerY, 181);
@@ -130,11 +135,11 @@ TEST_F(CurveTest, TheToolBendsTheBaseLineUntilTheNextPress) {
   play(startTool(kCurveIcon) + dragSteps({50, 40}, {{90, 40}}, "right") + "move " + bendTo(70, 20) +
        "\nwait 10\nclick left\nwait 30\n");
   const CellSet left = inkedCells();
-  CellSet want;
+  CellSet unerased;
   for (int x = 40; x < 100; ++x)
-    for (int y = 20; y < 50; ++y) want.insert({x, y});
-  for (const auto& cell : curveCells(canvasPoint(50, 40), canvasPoint(70, 20), canvasPoint(90, 40))) want.erase(cell);
-  EXPECT_EQ(left, want);
+    for (int y = 20; y < 50; ++y) unerased.insert({x, y});
+  for (const auto& cell : curveCells(canvasPoint(50, 40), canvasPoint(70, 20), canvasPoint(90, 40))) unerased.erase(cell);
+  EXPECT_EQ(left, unerased);
 }
 
 TEST_F(CurveTest, ASingleCellBaseLineReachesHalfwayToTheControlPoint) {

@@ -307,8 +307,8 @@ bool HeadlessHost::finishAfterExit(std::string& message) {
     if (step.kind == Step::expectExit || step.kind == Step::machine) continue;
     if (step.kind == Step::wait) continue;
     if (step.kind == Step::shot || step.kind == Step::picture || step.kind == Step::expectCell ||
-        step.kind == Step::expectOutput || step.kind == Step::expectOnlyOutput || step.kind == Step::expectPixel || step.kind == Step::expectKeys ||
-        step.kind == Step::expectDisplay) {
+        step.kind == Step::expectOutput || step.kind == Step::expectOnlyOutput ||
+        step.kind == Step::expectPixel || step.kind == Step::expectKeys || step.kind == Step::expectDisplay) {
       if (!applyOutputStep(step, message)) return false;
       continue;
     }

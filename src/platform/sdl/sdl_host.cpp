@@ -128,6 +128,7 @@ class SdlHost final : public Host {
   bool held_ = false;  // heldEvent_ waits until its press has been seen
   SDL_Event heldEvent_{};
   int altCode_ = -1;  // Alt + keypad digits so far, -1 when none
+  bool closeEvent_ = false;  // the last event handled was the window's close
 
   bool windowDirty_ = true;
   uint64_t seenVga_ = 0;
@@ -331,9 +332,14 @@ bool SdlHost::releaseHeld() {
 }
 
 bool SdlHost::handle(const SDL_Event& e) {
+  // Closing the only window also queues a quit: one press of the close
+  // button is one request, or the exit question, cancelled by it, would
+  // come back at once.
+  const bool afterClose = closeEvent_;
+  closeEvent_ = e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE;
   switch (e.type) {
     case SDL_QUIT:
-      requestClose();
+      if (!afterClose) requestClose();
       break;
     case SDL_WINDOWEVENT:
       handleWindow(e.window);

@@ -1,0 +1,215 @@
+// GROB files on a real file system, in a folder of their own: the bytes
+// written, the checks of a load, and the failures that must lose nothing.
+#include "exchange/grob_file.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/commands.h"
+#include "app/editor_fixture.h"
+#include "image/canvas.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class GrobFileTest : public EditorFixture {
+ protected:
+  void SetUp() override {
+    EditorFixture::SetUp();
+    char pattern[] = "/tmp/telmix-grob-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    folder_ = pattern;
+    previous_ = fs::current_path();
+    fs::current_path(folder_);
+  }
+  void TearDown() override {
+    fs::current_path(previous_);
+    fs::remove_all(folder_);
+    EditorFixture::TearDown();
+  }
+
+  static void drawSample() {
+    for (int x = 0; x < kGrobWidth; ++x)
+      for (int y = 0; y < kGrobHeight; ++y) workImage.at(x, y) = static_cast<uint8_t>((x + 2 * y) % 7 == 0);
+  }
+  static std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  static void spit(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+  // The file a save of the sample picture writes.
+  std::string sampleFile() {
+    drawSample();
+    grobFileName = "SAMPLE.GRB";
+    exportGrob(false);
+    EXPECT_EQ(grobIoError, 0);
+    return slurp("SAMPLE.GRB");
+  }
+  // Loads bytes as a file; true when workImage changed to their picture.
+  bool loads(const std::string& bytes) {
+    spit("case.grb", bytes);
+    std::memset(workImage.pixels, 0, sizeof workImage.pixels);
+    grobFileName = "CASE.GRB";
+    importGrob(false);
+    const bool changed = workImage.at(0, 0) == 1;
+    EXPECT_EQ(changed, grobIoError == 0);
+    return grobIoError == 0;
+  }
+  size_t entries() const { return static_cast<size_t>(std::distance(fs::directory_iterator(folder_), {})); }
+
+  std::string folder_;
+  fs::path previous_;
+};
+
+TEST_F(GrobFileTest, SaveWritesTheCalculatorFileByteForByte) {
+  const std::string file = sampleFile();
+  ASSERT_EQ(file.size(), 2211u);
+  const GrobDigits digits = encodeGrobDigits();
+  EXPECT_EQ(file, std::string(grobHeader) + std::string(digits.data(), digits.size()) + "\r\n");
+  EXPECT_EQ(file.substr(0, 21), "%%HP: T(1)A(D)F(.);\r\n");
+  EXPECT_EQ(entries(), 1u) << "nothing but the file itself is left in the folder";
+}
+
+TEST_F(GrobFileTest, LoadGivesTheSavedPictureBackAndLeavesTheOtherPicturesAlone) {
+  sampleFile();
+  GrobImage saved = workImage;
+  clipImage.at(3, 3) = 1;
+  backupImage.at(4, 4) = 1;
+  std::memset(workImage.pixels, 1, sizeof workImage.pixels);
+  grobFileName = "sample.grb";  // another case: the folder entry is found
+  importGrob(false);
+  EXPECT_EQ(grobIoError, 0);
+  EXPECT_EQ(std::memcmp(workImage.pixels, saved.pixels, sizeof saved.pixels), 0);
+  EXPECT_EQ(clipImage.at(3, 3), 1);
+  EXPECT_EQ(backupImage.at(4, 4), 1);
+}
+
+TEST_F(GrobFileTest, LoadChecksSizeAndHeaderOnly) {
+  std::string good = sampleFile();
+  good[33] = '1';  // ink at (0, 0): a load that succeeds shows
+  auto with = [&](size_t at, const std::string& bytes) { return good.substr(0, at) + bytes + good.substr(at + bytes.size()); };
+  std::string lfOnly;
+  for (char c : good)
+    if (c != '\r') lfOnly += c;
+  std::string rowsEndingZero = good;
+  for (int y = 0; y < 64; ++y) rowsEndingZero[33 + 34 * y + 32] = '0';
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool loads;
+  };
+  const Case cases[] = {
+      {"as saved", good, true},
+      {"other mode flags", with(5, "xT(9)Q(R)S(,);Z"), true},
+      {"other last two bytes", good.substr(0, 2209) + "!!", true},
+      {"rows ending 00", rowsEndingZero, true},
+      {"2210 bytes", good.substr(0, 2210), false},
+      {"2212 bytes", good + "\n", false},
+      {"LF line ends", lfOnly, false},
+      {"another width", with(21, "GROB 132 64 "), false},
+      {"another height", with(21, "GROB 131 32 "), false},
+      {"no %%HP", with(0, "%%hp:"), false},
+      {"CR LF swapped", with(19, "\n\r"), false},
+      {"empty", "", false},
+      {"a lower-case digit", with(40, "a"), false},
+      {"a byte that is no digit", with(2208, " "), false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(loads(c.bytes), c.loads) << c.what;
+
+  std::memset(workImage.pixels, 1, sizeof workImage.pixels);
+  grobFileName = "MISSING.GRB";
+  importGrob(false);
+  EXPECT_NE(grobIoError, 0);
+  EXPECT_EQ(workImage.at(5, 5), 1);
+}
+
+TEST_F(GrobFileTest, ReadOnlyFilesAreNeitherLoadedNorReplaced) {
+  // The update mode looks at the file's own write permission, so this binds
+  // for root too.
+  const std::string file = sampleFile();
+  ::chmod("SAMPLE.GRB", 0444);
+  std::memset(workImage.pixels, 0, sizeof workImage.pixels);
+  importGrob(false);  // opened for reading and writing: refused
+  EXPECT_NE(grobIoError, 0);
+  EXPECT_EQ(workImage.at(0, 0), 0);
+  workImage.at(1, 1) = 1;
+  exportGrob(false);
+  EXPECT_NE(grobIoError, 0);
+  EXPECT_EQ(slurp("SAMPLE.GRB"), file);
+  EXPECT_EQ(entries(), 1u);
+}
+
+TEST_F(GrobFileTest, NamesThatAreNoFileWriteNothing) {
+  fs::create_directory("SUB");
+  for (const char* name : {"C:", "..", "SUB", "NODIR\\X.GRB", "SUB\\..\\..\\NODIR\\X.GRB"}) {
+    grobFileName = name;
+    exportGrob(false);
+    EXPECT_NE(grobIoError, 0) << name;
+    importGrob(false);
+    EXPECT_NE(grobIoError, 0) << name;
+  }
+  EXPECT_EQ(entries(), 1u);
+  EXPECT_TRUE(fs::is_empty("SUB"));
+  grobFileName = "C:SUB\\PIC.GRB";  // a drive letter is ignored, folders as typed
+  exportGrob(false);
+  EXPECT_EQ(grobIoError, 0);
+  EXPECT_EQ(fs::file_size("SUB/PIC.GRB"), 2211u);
+  EXPECT_EQ(std::distance(fs::directory_iterator("SUB"), {}), 1);
+}
+
+TEST_F(GrobFileTest, AFailedWriteKeepsTheOldFile) {
+  const std::string old = sampleFile();
+  workImage.at(0, 0) = 1;
+  workImage.at(1, 0) = 1;
+  // A file-size limit below 2211 bytes: the write fails part way, as on a
+  // full disk.
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  struct sigaction ignore {}, before {};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGXFSZ, &ignore, &before);
+  rlimit small = saved;
+  small.rlim_cur = 1000;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  exportGrob(false);
+  const uint8_t error = grobIoError;
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  ::sigaction(SIGXFSZ, &before, nullptr);
+  EXPECT_NE(error, 0);
+  EXPECT_EQ(slurp("SAMPLE.GRB"), old);
+  EXPECT_EQ(entries(), 1u) << "the unfinished file is removed";
+  EXPECT_EQ(workImage.at(1, 0), 1);
+  exportGrob(false);  // without the limit the same save replaces the file
+  EXPECT_EQ(grobIoError, 0);
+  EXPECT_NE(slurp("SAMPLE.GRB"), old);
+  EXPECT_EQ(entries(), 1u);
+}
+
+TEST_F(GrobFileTest, TheBoxIsGoneBeforeThePictureIsDecoded) {
+  sampleFile();
+  // Ink where the box stands: after the load the canvas there shows it.
+  std::memset(workImage.pixels, 0, sizeof workImage.pixels);
+  for (int y = 0; y < kGrobHeight; ++y) workImage.at(40, y) = 1;
+  exportGrob(false);
+  clearPicture();
+  importGrob(false);
+  EXPECT_EQ(grobIoError, 0);
+  EXPECT_EQ(vga::pixel(43 + 4 * 40 + 1, 54 + 4 * 30 + 1), 14);
+  EXPECT_EQ(vga::pixel(207, 154), 0);  // a paper cell under the box
+}
+
+}  // namespace

@@ -1,0 +1,203 @@
+// Sending to and receiving from the calculator through a pseudo-terminal
+// that plays the calculator's end of the cable.
+#include "exchange/serial_link.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/commands.h"
+#include "app/editor_fixture.h"
+#include "platform/serial.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class SerialLinkTest : public EditorFixture {
+ protected:
+  void SetUp() override {
+    EditorFixture::SetUp();
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master_, 0);
+    ASSERT_EQ(::grantpt(master_), 0);
+    ASSERT_EQ(::unlockpt(master_), 0);
+    slaveName_ = ::ptsname(master_);
+    // A second descriptor on the program's side: raw from the start, and
+    // the way to look into the line's input queue.
+    watcher_ = ::open(slaveName_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(watcher_, 0);
+    termios tio{};
+    ::tcgetattr(watcher_, &tio);
+    ::cfmakeraw(&tio);
+    ::tcsetattr(watcher_, TCSANOW, &tio);
+    ::setenv("TELMIX_COM2", slaveName_.c_str(), 1);
+    for (int x = 0; x < kGrobWidth; ++x)
+      for (int y = 0; y < kGrobHeight; ++y) workImage.at(x, y) = static_cast<uint8_t>((x * y) % 3 == 0);
+  }
+  void TearDown() override {
+    serial::closeAll();
+    ::close(watcher_);
+    ::close(master_);
+    ::unsetenv("TELMIX_COM2");
+    EditorFixture::TearDown();
+  }
+  void setScript(const std::string& script) {
+    std::vector<headless::Step> steps;
+    std::string error;
+    ASSERT_TRUE(headless::parseScript(script, steps, error)) << error;
+    host.setScript(std::move(steps), "serial");
+  }
+  void calculatorSends(const std::string& bytes) {
+    ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  int waitingInLine() const {
+    int n = -1;
+    ::ioctl(watcher_, FIONREAD, &n);
+    return n;
+  }
+  static std::string streamOf(const GrobDigits& digits) {
+    return std::string(grobKeyword) + std::string(digits.data(), digits.size());
+  }
+  // A picture unlike the one in workImage.
+  static std::string otherPicture() {
+    GrobImage saved = workImage;
+    std::memset(workImage.pixels, 0, sizeof workImage.pixels);
+    workImage.at(7, 9) = 1;
+    const std::string stream = streamOf(encodeGrobDigits());
+    workImage = saved;
+    return stream;
+  }
+
+  int master_ = -1;
+  int watcher_ = -1;
+  std::string slaveName_;
+};
+
+TEST_F(SerialLinkTest, PortsAndTheirDevices) {
+  ::setenv("TELMIX_COM4", "/dev/telmix-four", 1);
+  EXPECT_EQ(uartBase(4), "/dev/telmix-four");
+  EXPECT_EQ(uartBase(2), slaveName_);
+  ::unsetenv("TELMIX_COM1");
+  EXPECT_EQ(uartBase(1), "/dev/ttyS0");
+  EXPECT_EQ(uartBase(7), "/dev/ttyS0");  // other numbers act as COM1
+  ::unsetenv("TELMIX_COM4");
+}
+
+TEST_F(SerialLinkTest, SendsTheKeywordAndDigitsWithTheirPauses) {
+  const std::string expected = streamOf(encodeGrobDigits());
+  std::vector<uint8_t> got;
+  std::vector<Clock::time_point> times;
+  std::thread calculator([&] {
+    while (got.size() < expected.size()) {
+      pollfd pfd{master_, POLLIN, 0};
+      if (::poll(&pfd, 1, 10000) <= 0) break;
+      uint8_t buffer[512];
+      const ssize_t n = ::read(master_, buffer, sizeof buffer);
+      if (n <= 0) break;
+      got.insert(got.end(), buffer, buffer + n);
+      times.insert(times.end(), static_cast<size_t>(n), Clock::now());
+    }
+  });
+  const GrobImage before = workImage;
+  exportGrob(true);
+  calculator.join();
+  EXPECT_EQ(std::string(got.begin(), got.end()), expected);
+  EXPECT_EQ(std::memcmp(before.pixels, workImage.pixels, sizeof before.pixels), 0);
+  EXPECT_FALSE(serial::transferInProgress());
+  // The pauses as the calculator saw them: printed, not judged.
+  std::printf("pauses seen by the calculator (before byte: ms):");
+  for (size_t i = 1; i < times.size(); ++i) {
+    const double ms = std::chrono::duration<double, std::milli>(times[i] - times[i - 1]).count();
+    if (ms > 100) std::printf(" %zu: %.0f", i, ms);
+  }
+  std::printf("\n");
+}
+
+TEST_F(SerialLinkTest, ReceivesAfterTheFirstGAndLeavesTheRestInTheLine) {
+  std::string stream = otherPicture();
+  stream.replace(1, 11, "xxxxxxxxxxx");  // positions 1..11 are not compared
+  calculatorSends("\r\n%%HP: T(1)A(D)F(.);\r\n" + stream + "tail");
+  importGrob(true);
+  EXPECT_EQ(grobIoError, 0);
+  EXPECT_EQ(workImage.at(7, 9), 1);
+  EXPECT_EQ(workImage.at(0, 0), 0);
+  EXPECT_EQ(waitingInLine(), 4) << "bytes after the 2188th stay in the device";
+}
+
+TEST_F(SerialLinkTest, AKeyEndsAReceiveAndChangesNothing) {
+  const std::string stream = otherPicture();
+  struct Case {
+    const char* what;
+    std::string sent;
+    int waitMs;  // long enough for every byte sent to be read
+  };
+  const Case cases[] = {
+      {"before the G", "no picture yet", 300},
+      {"after the G", stream.substr(0, 500), 1000},
+      // The key's pass still stores a byte: only with fewer than 2187 bytes
+      // after the G is the stream short (the 2188th is a digit never decoded).
+      {"two bytes short", stream.substr(0, 2186), 6000},
+  };
+  const GrobImage before = workImage;
+  const auto screenBefore = screen();
+  for (const Case& c : cases) {
+    calculatorSends(c.sent);
+    setScript("wait " + std::to_string(c.waitMs) + "\nexpect-pixel 203 154 8\nkey Space\n");
+    importGrob(true);
+    EXPECT_EQ(std::memcmp(before.pixels, workImage.pixels, sizeof before.pixels), 0) << c.what;
+    EXPECT_EQ(screen(), screenBefore) << c.what;
+    EXPECT_EQ(kbd::waitingBytes(), 1) << "the key is left to the main loop: " << c.what;
+    kbd::clearBuffer();
+    tcflush(watcher_, TCIFLUSH);
+  }
+}
+
+TEST_F(SerialLinkTest, AMissingOrStalledDeviceIsSaidUntilAKey) {
+  const GrobImage before = workImage;
+  const auto screenBefore = screen();
+  // Fill the line towards the calculator, which reads nothing: the device
+  // stops taking bytes.
+  const int sender = ::open(slaveName_.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(sender, 0);
+  const std::vector<char> filler(4096, 'x');
+  // The kernel moves bytes between its buffers a moment later: fill until a
+  // few rounds find no more room.
+  for (int quiet = 0; quiet < 5;) {
+    bool took = false;
+    while (::write(sender, filler.data(), filler.size()) > 0) took = true;
+    quiet = took ? 0 : quiet + 1;
+    ::usleep(20000);
+  }
+  ::close(sender);
+  setScript("expect-pixel 203 154 8\nwait 500\nexpect-pixel 203 154 8\nkey Space\n");
+  exportGrob(true);
+  EXPECT_EQ(kbd::waitingBytes(), 0);
+  EXPECT_EQ(screen(), screenBefore);
+
+  ::setenv("TELMIX_COM2", "/nonexistent/telmix-com2", 1);
+  for (bool receive : {false, true}) {
+    setScript("wait 200\nexpect-pixel 203 154 8\nmove 100 100\nclick left\n");
+    if (receive)
+      importGrob(true);
+    else
+      exportGrob(true);
+    EXPECT_EQ(screen(), screenBefore) << receive;
+    EXPECT_FALSE(anyButtonHeld());
+  }
+  EXPECT_EQ(std::memcmp(before.pixels, workImage.pixels, sizeof before.pixels), 0);
+}
+
+}  // namespace
