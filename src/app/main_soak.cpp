@@ -38,9 +38,13 @@ const char* const kKeyNames[] = {
     "P", "p", "C", "c", "Z", "z", "H", "h", "S", "s", "L", "l", "T", "t", "E", "e", "0", "1",
     "2", "3", "4", "5", "6", "7", "8", "9", "A", "x", ".", ":", "\\", "_", "y", "n", "Y", "N",
 };
-// The buttons that close the boxes no key closes: the config menu's arrow,
-// the name dialog's cancel button.
-constexpr int kCloseButtons[][2] = {{255, 270}, {311, 230}};
+// The buttons that close the boxes no key closes (their centres): the config
+// menu's arrow, the name dialog's cancel, the backup and look-small panels'
+// crosses, the zoom's, the transfer menu's and the effects menu's arrows, the
+// print dialog's cross.
+constexpr int kCloseButtons[][2] = {{255, 270}, {311, 230}, {118, 358}, {264, 358},
+                                    {311, 292}, {311, 257}, {253, 79}, {393, 238}};
+constexpr int kCloseButtonCount = sizeof kCloseButtons / sizeof *kCloseButtons;
 // The keys that open a dialog or a tool with a loop of its own.
 const char* const kDialogKeys[] = {"S", "L", "P", "C", "Z", "H", "T", "E", "F1", "F2", "Esc", "Backspace", "+", "-"};
 
@@ -133,7 +137,7 @@ class RandomUser {
       out.push_back(s);
     } else if (r < 830) {
       // A user who knows the way out of a box.
-      const auto& b = kCloseButtons[below(2)];
+      const auto& b = kCloseButtons[below(kCloseButtonCount)];
       out.push_back(move(b[0], b[1]));
       click(out, 1);
     } else {
@@ -141,6 +145,12 @@ class RandomUser {
       // of the screen, where the boxes are.
       out.push_back(key(kDialogKeys[below(sizeof kDialogKeys / sizeof *kDialogKeys)]));
       out.push_back(wait(below(100)));
+      if (below(3) == 0) {
+        // A name of a file that is there, for the load, save and import.
+        for (char c : std::string(below(2) ? "A.GRB" : "a.pcx")) out.push_back(byte(static_cast<uint8_t>(c)));
+        out.push_back(key("Enter"));
+        out.push_back(wait(below(200)));
+      }
       for (int n = below(8); n > 0; --n) {
         const int what = below(4);
         if (what == 0) out.push_back(key(kKeyNames[below(sizeof kKeyNames / sizeof *kKeyNames)]));
@@ -237,8 +247,8 @@ std::vector<Step> leavingSteps(int round, std::mt19937& random) {
     int x = std::uniform_int_distribution<int>(150, 500)(random);
     int y = std::uniform_int_distribution<int>(100, 420)(random);
     if (round % 2 == 0) {
-      x = kCloseButtons[round / 2 % 2][0];
-      y = kCloseButtons[round / 2 % 2][1];
+      x = kCloseButtons[round / 2 % kCloseButtonCount][0];
+      y = kCloseButtons[round / 2 % kCloseButtonCount][1];
     }
     text += "move " + std::to_string(x) + " " + std::to_string(y) + "\npress left\nwait 20\nrelease left\nwait 200\n";
   }
@@ -247,6 +257,32 @@ std::vector<Step> leavingSteps(int round, std::mt19937& random) {
   std::string error;
   headless::parseScript(text, steps, error);
   return steps;
+}
+
+// The files the random user finds in its folder: a GROB file and a 16-colour
+// PCX picture of 320 x 200 in four planes.
+bool writeFixtures(unsigned seed) {
+  std::mt19937 random(seed);
+  std::string grob(grobHeader);
+  for (int i = 0; i < kGrobDigitCount - 1; ++i) grob += hexDigits[random() % 16];
+  grob += "0\r\n";
+  std::string pcx(128, '\0');
+  pcx[0] = 10, pcx[1] = 5, pcx[2] = 1, pcx[3] = 1;
+  pcx[8] = static_cast<char>(319 & 0xFF), pcx[9] = static_cast<char>(319 >> 8), pcx[10] = static_cast<char>(199);
+  for (int i = 0; i < 48; ++i) pcx[16 + i] = static_cast<char>(random());
+  pcx[65] = 4, pcx[66] = 40;
+  for (int n = 0; n < 200 * 4 * 40; ++n) {
+    const auto b = static_cast<uint8_t>(random() % 4 == 0 ? random() : 0);
+    if (b >= 0xC0) pcx += static_cast<char>(0xC1);
+    pcx += static_cast<char>(b);
+  }
+  std::FILE* g = std::fopen("A.GRB", "wb");
+  std::FILE* p = std::fopen("A.PCX", "wb");
+  bool ok = g && p && std::fwrite(grob.data(), 1, grob.size(), g) == grob.size() &&
+            std::fwrite(pcx.data(), 1, pcx.size(), p) == pcx.size();
+  if (g) ok = std::fclose(g) == 0 && ok;
+  if (p) ok = std::fclose(p) == 0 && ok;
+  return ok;
 }
 
 }  // namespace
@@ -265,6 +301,10 @@ int main(int argc, char** argv) {
   char folder[] = "/tmp/telmix-soak-XXXXXX";
   if (::mkdtemp(folder) == nullptr || ::chdir(folder) != 0) {
     std::perror("telmix-soak: work folder");
+    return 2;
+  }
+  if (!writeFixtures(seed)) {
+    std::perror("telmix-soak: fixtures");
     return 2;
   }
   Peer peer;
