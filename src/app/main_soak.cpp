@@ -2,9 +2,10 @@
 // random user: moves anywhere, presses and releases of both buttons, every
 // key of the key table, random bytes and Alt+keypad codes, waits, dialogs
 // opened and answered. The serial ports lead to a pseudo-terminal whose far
-// end drains what is sent and now and then sends noise or a whole picture;
-// the printers write to files. Then Esc and Enter must leave with the exit
-// text. Prints the steps per second; the status is 0 only for a clean end.
+// end drains what is sent and now and then sends noise or a whole picture,
+// but COM3 to a plain file; the printers write to files. Then Esc and Enter
+// must leave with the exit text. Prints the steps per second; the status is
+// 0 only for a clean end.
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -312,7 +313,10 @@ int main(int argc, char** argv) {
     std::perror("telmix-soak: pseudo-terminal");
     return 2;
   }
-  for (int n = 1; n <= 4; ++n) ::setenv(("TELMIX_COM" + std::to_string(n)).c_str(), peer.slave().c_str(), 1);
+  // COM3 leads to a plain file, which is no serial line; the others to the peer.
+  for (int n = 1; n <= 4; ++n)
+    ::setenv(("TELMIX_COM" + std::to_string(n)).c_str(),
+             n == 3 ? (std::string(folder) + "/com3.txt").c_str() : peer.slave().c_str(), 1);
   ::setenv("TELMIX_LPT1", (std::string(folder) + "/lpt1.prn").c_str(), 1);
   ::setenv("TELMIX_LPT2", (std::string(folder) + "/lpt2.prn").c_str(), 1);
 
