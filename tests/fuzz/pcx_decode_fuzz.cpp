@@ -1,12 +1,18 @@
-// The PCX run decoder over any bytes as a file: it never gives the sink an
-// address outside a plane, and a file read in pieces decodes as in one.
+// The PCX decoder over any bytes as a file: the run decoder never gives its
+// sink an address outside a plane, a file read in pieces decodes as in one,
+// and the import's own decoding onto the screen shows what the runs say.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
+#include "app/commands.h"
+#include "fuzz_folder.h"
+#include "fuzz_host.h"
 #include "pcx/pcx_import.h"
 #include "pcx/unpack_runs.h"
+#include "platform/graphics.h"
+#include "platform/vga.h"
 
 namespace {
 
@@ -44,5 +50,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   decode(data + kPcxHeaderBytes, size - kPcxHeaderBytes, bytesPerLine, piece, pieces, b);
   if (whole.planes != pieces.planes || a.linesDone != b.linesDone) std::abort();
   if (a.linesDone > kUnpackLines) std::abort();
+
+  // The file as the import reads it, onto a cleared screen.
+  static FuzzHost host;
+  platform::installHost(&host);
+  enterScratchFolder();
+  writeScratchFile("FUZZ.PCX", data, size);
+  pcxFileName = "fuzz.pcx";
+  if (!pcxFileUsable(pcxFileName)) {
+    if (bytesPerLine != 0) std::abort();  // a whole header with lines is usable
+    return 0;
+  }
+  // Only the lines compared below need clearing (a whole screen per input
+  // would cost more than the decoding).
+  gfx::setFillColour(0);
+  for (int y = 0; y < 480; y += 8) gfx::bar(0, y, 639, y);
+  decodePcxToScreen();
+  if (pcxStatus != 0 || !vga::displayEnabled()) std::abort();
+  // Every eighth screen line, against the planes the runs gave.
+  for (int y = 0; y < 480; y += 8) {
+    for (int x = 0; x < 640; ++x) {
+      const uint32_t address = static_cast<uint32_t>(y * 80 + x / 8);
+      int colour = 0;
+      for (int p = 0; p < 4; ++p)
+        colour |= ((whole.planes[p * kUnpackPlaneBytes + address] >> (7 - x % 8)) & 1) << p;
+      if (vga::pixel(x, y) != colour) std::abort();
+    }
+  }
   return 0;
 }
