@@ -2,7 +2,7 @@
 # builds with sanitizers and runs every test. Both install what is missing.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test deps build build-test bench install clean
+.PHONY: run test deps build build-test bench install clean fuzz build-fuzz soak
 PREFIX ?= /usr/local
 
 deps:
@@ -32,5 +32,23 @@ bench: deps
 	cmake --build build-bench -j $(JOBS)
 	bash bench/run-all.sh build-bench
 
+# The libFuzzer drivers, built with clang, ASan and UBSan in build-fuzz/, each
+# run for FUZZ_RUNS inputs.
+FUZZ_RUNS ?= 1000000
+build-fuzz:
+	@bash tools/install-deps.sh fuzz
+	CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTELMIX_SANITIZE=ON \
+	  -DTELMIX_FUZZ=ON -DTELMIX_TESTS=OFF -DTELMIX_BENCH=OFF
+	cmake --build build-fuzz -j $(JOBS)
+
+fuzz: build-fuzz
+	bash tests/fuzz/run-fuzz.sh build-fuzz $(FUZZ_RUNS)
+
+# A longer random user (SOAK_STEPS, SOAK_SEED) in the sanitized build.
+SOAK_STEPS ?= 1000000
+SOAK_SEED ?= $(shell date +%s)
+soak: build-test
+	build-test/telmix-soak $(SOAK_SEED) $(SOAK_STEPS)
+
 clean:
-	rm -rf build build-test build-bench
+	rm -rf build build-test build-bench build-fuzz

@@ -30,6 +30,9 @@ xs_start_telmix "$build/telmix" "$build/TELMIX.TLX" || exit 1
 xs_wait_window || exit 1
 
 sleep 1
+title=$(measure) || exit 1
+echo "title animation: ${title}% of one core"
+
 xs_keys space  # past the title picture
 sleep 2
 editing=$(measure) || exit 1

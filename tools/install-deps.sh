@@ -3,6 +3,8 @@
 set -eu
 packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev
           xvfb xdotool x11-apps python3 netpbm)
+# `install-deps.sh fuzz`: also clang with its libFuzzer, for the fuzz drivers.
+[ "${1:-}" = fuzz ] && packages+=(clang libfuzzer-14-dev libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -112,7 +112,9 @@ std::string findDataFile(const std::string& name) {
   for (const std::string& folder : {programDirectory, installed, std::string(TELMIX_DATA_DIR)}) {
     if (folder.empty()) continue;
     fs::path found;
-    if (findEntry(folder, name, found)) return found.string();
+    // A folder of that name holds no data: the search goes on past it.
+    std::error_code ec;
+    if (findEntry(folder, name, found) && !fs::is_directory(found, ec)) return found.string();
   }
   return {};
 }

@@ -95,7 +95,7 @@ void HeadlessHost::fail(const std::string& message) {
 // lives in real time: while a transfer runs, delays take their length and
 // virtual time never runs ahead of the real time since the transfer began.
 void HeadlessHost::keepRealTime(double before) {
-  if (!serial::transferInProgress()) {
+  if (!realTimeTransfers_ || !serial::transferInProgress()) {
     realTime_ = false;
     return;
   }

@@ -19,6 +19,9 @@ class HeadlessHost : public platform::Host {
   // What the machine offers: a display and a mouse (both by default).
   void setDisplayAvailable(bool available) { display_ = available; }
   void setMouseAttached(bool attached) { mouse_ = attached; }
+  // Whether serial transfers keep real time (by default they do, for a peer
+  // that lives in real time); a peer that only drains and babbles needs not.
+  void setRealTimeTransfers(bool on) { realTimeTransfers_ = on; }
   // Virtual time of day at which the run starts (seconds since midnight).
   void setStartTime(double seconds) { now_ = seconds; }
 
@@ -77,6 +80,7 @@ class HeadlessHost : public platform::Host {
   std::function<uint8_t(int, int)> picture_;
   std::function<void(bool, const std::string&)> end_;
   std::function<void(platform::Poll)> pollHook_;
+  bool realTimeTransfers_ = true;
   bool realTime_ = false;  // a serial transfer runs: virtual time follows real time
   double realTimeVirtualStart_ = 0;
   std::chrono::steady_clock::time_point realTimeStart_;

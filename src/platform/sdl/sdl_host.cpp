@@ -3,7 +3,10 @@
 // Pumping: every input poll pumps the SDL event queue, at most once a
 // millisecond. Presenting: a frame goes out when the VGA state, the pointer or
 // the window changed, at most 60 times a second; the first change after a
-// quiet spell goes out at once. Idling: when many polls in a row found no
+// quiet spell goes out at once. Where the only renderer is a software one (no
+// GPU: OpenGL drawn by the CPU, as under Xvfb), the frame is scaled on the CPU
+// into the window's own surface instead, and only the rows that changed are
+// scaled and sent, so a palette animation costs little. Idling: when many polls in a row found no
 // event and no change for a while, a pump blocks in SDL_WaitEventTimeout for a
 // few milliseconds, so an idle program sleeps but wakes at once on input.
 //
@@ -22,6 +25,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <thread>
@@ -101,12 +105,18 @@ class SdlHost final : public Host {
   bool changed() const;
   void presentIfDue();
   void present();
+  void presentSurface();
   void layout();
+  bool softwareOnly() const;
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  bool useSurface_ = false;  // no renderer: frames are scaled into the window surface
   std::vector<uint32_t> frame_ = std::vector<uint32_t>(kLogicalWidth * kLogicalHeight);
+  std::vector<uint32_t> shown_;  // the frame last scaled into the surface; empty: none
+  std::vector<int> columnOf_;    // window column -> logical column, for the surface's scale
+  std::vector<SDL_Rect> bands_;  // the window rows a present changed
   SDL_Rect viewport_{0, 0, kLogicalWidth, kLogicalHeight};
   double mouseScale_ = 1;  // window pixels per logical pixel
 
@@ -152,15 +162,30 @@ bool SdlHost::openDisplay() {
   window_ = SDL_CreateWindow(std::string(capture::windowTitle(capture_)).c_str(),
                              SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              kLogicalWidth * scale, kLogicalHeight * scale, SDL_WINDOW_RESIZABLE);
-  if (window_) {
+  // TELMIX_PRESENT=surface or =renderer chooses the way; by default the
+  // surface is used when no hardware renderer is there.
+  const char* way = std::getenv("TELMIX_PRESENT");
+  const std::string chosen = way ? way : "";
+  useSurface_ = chosen == "surface";
+  if (window_ && !useSurface_) {
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer_ && chosen != "renderer" && softwareOnly()) {
+      SDL_DestroyRenderer(renderer_);
+      renderer_ = nullptr;
+      useSurface_ = true;
+    }
   }
+  // The window's own surface, not one that SDL would put on a renderer
+  // again: X11 then blits it with shared memory.
+  if (useSurface_) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (window_ && useSurface_ && !SDL_GetWindowSurface(window_)) useSurface_ = false;
+  if (window_ && !useSurface_ && !renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (renderer_) {
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                  kLogicalWidth, kLogicalHeight);
   }
-  if (!texture_) {
+  shown_.clear();
+  if (!texture_ && !useSurface_) {
     std::fprintf(stderr, "telmix: cannot open a window: %s\n", SDL_GetError());
     closeDisplay();
     return false;
@@ -495,9 +520,108 @@ void SdlHost::layout() {
   if (mouseScale_ <= 0) mouseScale_ = 1;
 }
 
+// True when the renderer draws with the CPU: SDL's own software renderer,
+// or OpenGL whose driver rasterises in software (Mesa's llvmpipe, softpipe,
+// swrast), which spends far more of the CPU than a plain blit.
+bool SdlHost::softwareOnly() const {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer_, &info) != 0 || !info.name) return false;
+  const std::string name = info.name;
+  if (name == "software") return true;
+  if (name.rfind("opengl", 0) != 0 || !SDL_GL_GetCurrentContext()) return false;
+  using GetString = const unsigned char* (*)(unsigned int);
+  const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (!getString) return false;
+  constexpr unsigned int kGlRenderer = 0x1F01;
+  const unsigned char* text = getString(kGlRenderer);
+  if (!text) return false;
+  const std::string renderer = reinterpret_cast<const char*>(text);
+  for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software"})
+    if (renderer.find(soft) != std::string::npos) return true;
+  return false;
+}
+
+// The frame scaled on the CPU into the window surface: the largest whole
+// factor that fits, centred on black, as the renderer shows it. Only the
+// logical rows that differ from the frame last shown are scaled and sent.
+void SdlHost::presentSurface() {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);  // a new one after a resize
+  if (!surface) return;
+  const bool whole = windowDirty_ || shown_.empty();
+  renderFrame(frame_.data(), true);
+  if (whole) {
+    int winW = surface->w, winH = surface->h;
+    SDL_GetWindowSize(window_, &winW, &winH);
+    const int outW = surface->w, outH = surface->h;
+    const int factor = std::min(outW / kLogicalWidth, outH / kLogicalHeight);
+    int w, h;
+    if (factor >= 1) {
+      w = kLogicalWidth * factor;
+      h = kLogicalHeight * factor;
+    } else {
+      const double sc = std::min(double(outW) / kLogicalWidth, double(outH) / kLogicalHeight);
+      w = std::max(1, int(kLogicalWidth * sc));
+      h = std::max(1, int(kLogicalHeight * sc));
+    }
+    viewport_ = {(outW - w) / 2, (outH - h) / 2, w, h};
+    mouseScale_ = (double(w) / kLogicalWidth) * (outW > 0 ? double(winW) / outW : 1.0);
+    if (mouseScale_ <= 0) mouseScale_ = 1;
+    columnOf_.resize(static_cast<size_t>(w));
+    for (int x = 0; x < w; ++x) columnOf_[x] = x * kLogicalWidth / w;
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    shown_.assign(frame_.size(), 0);
+  }
+  const bool direct = surface->format->BytesPerPixel == 4 && surface->format->Rmask == 0x00FF0000 &&
+                      surface->format->Gmask == 0x0000FF00 && surface->format->Bmask == 0x000000FF;
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  bands_.clear();
+  const int w = viewport_.w, h = viewport_.h;
+  int lastRow = -1;
+  bool rowChanged = false;
+  for (int y = 0; y < h; ++y) {
+    const int row = y * kLogicalHeight / h;
+    const uint32_t* src = frame_.data() + row * kLogicalWidth;
+    if (row != lastRow) {
+      rowChanged = whole || !std::equal(src, src + kLogicalWidth, shown_.data() + row * kLogicalWidth);
+      lastRow = row;
+    }
+    if (!rowChanged) continue;
+    auto* dst = reinterpret_cast<uint8_t*>(surface->pixels) + (viewport_.y + y) * surface->pitch;
+    if (direct) {
+      auto* out = reinterpret_cast<uint32_t*>(dst) + viewport_.x;
+      for (int x = 0; x < w; ++x) out[x] = src[columnOf_[x]];
+    } else {
+      for (int x = 0; x < w; ++x) {
+        const uint32_t c = src[columnOf_[x]];
+        const uint32_t mapped = SDL_MapRGB(surface->format, (c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
+        std::memcpy(dst + (viewport_.x + x) * surface->format->BytesPerPixel, &mapped, surface->format->BytesPerPixel);
+      }
+    }
+    const int top = viewport_.y + y;
+    if (!bands_.empty() && bands_.back().y + bands_.back().h == top) {
+      ++bands_.back().h;
+    } else {
+      bands_.push_back({viewport_.x, top, w, 1});
+    }
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  shown_ = frame_;
+  if (whole) {
+    SDL_UpdateWindowSurface(window_);
+  } else if (!bands_.empty()) {
+    SDL_UpdateWindowSurfaceRects(window_, bands_.data(), static_cast<int>(bands_.size()));
+  }
+}
+
 void SdlHost::present() {
   seenVga_ = vga::changeCount();
   seenMouse_ = mousedrv::changeCount();
+  if (useSurface_) {
+    presentSurface();
+    windowDirty_ = false;
+    lastPresent_ = Clock::now();
+    return;
+  }
   windowDirty_ = false;
   lastPresent_ = Clock::now();
   layout();

@@ -1,0 +1,24 @@
+// The scenario script parser over any text: no crash, and every step it
+// accepts is one the host can play.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/headless/script.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  std::vector<headless::Step> steps;
+  std::string error;
+  if (!headless::parseScript(text, steps, error)) {
+    if (error.empty()) std::abort();  // a refusal always says why
+    return 0;
+  }
+  for (const headless::Step& step : steps) {
+    if (step.kind == headless::Step::key && (step.bytes.empty() || step.bytes.size() > 2)) std::abort();
+    if (step.kind == headless::Step::wait && step.value < 0) std::abort();
+  }
+  return 0;
+}
