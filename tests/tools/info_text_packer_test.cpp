@@ -33,6 +33,8 @@ TEST(InfoTextPacker, RefusesWhatThePagesCannotShow) {
   } cases[] = {
       {"113 lines", lines(7 * 16 + 1, "x"), "113 lines, at most 112"},
       {"a line of 56", lines(3, "ok") + std::string(56, 'y') + "\n", "line 4 is longer than 55"},
+      {"a page's last line under its buttons", lines(15, "ok") + std::string(45, 'y') + "\n",
+       "line 16, the last of its page, is longer than 44"},
       {"its end byte", "a middle dot \xC2\xB7 is byte 250\n", "holds byte 250"},
       {"more than the block", lines(100, std::string(50, 'z')), "the block holds 4336"},
       {"a character outside code page 437", "\xE2\x82\xAC\n", "not in code page 437"},

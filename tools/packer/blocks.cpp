@@ -106,9 +106,10 @@ std::vector<BlockSpec> makeBlocks() {
                                   {84, 13}},
                                  0}));
   // Information pages: 250 ends the text; at most seven pages of 16 lines,
-  // 55 characters fit across the window.
+  // 55 characters fit across the window. A page's last line runs just above
+  // the page bar: from its 45th character on it would touch the buttons.
   blocks.push_back(textBlock("information text", kInfoTextOffset, kInfoTextLength,
-                             "info-text.txt", {uint8_t{250}, 0, 55, 7 * 16}));
+                             "info-text.txt", {uint8_t{250}, 0, 55, 7 * 16, 16, 44}));
   // Exit text: every byte is printed, so it is padded with blanks; it must
   // not wrap on an 80-column console.
   blocks.push_back(

@@ -108,6 +108,11 @@ bool buildTextBlock(const std::string& utf8, const TextRules& rules, uint32_t bl
       continue;
     }
     ++column;
+    if (rules.pageLines != 0 && lines % rules.pageLines == 0 && column > rules.lastLineColumns) {
+      error = "line " + std::to_string(lines) + ", the last of its page, is longer than " +
+              std::to_string(rules.lastLineColumns) + " characters";
+      return false;
+    }
     if (rules.maxColumns != 0 && column > rules.maxColumns) {
       error = "line " + std::to_string(lines) + " is longer than " +
               std::to_string(rules.maxColumns) + " characters" +

@@ -18,6 +18,10 @@ struct TextRules {
   uint8_t pad = 0;                    // fills the block after the text
   uint32_t maxColumns = 0;            // longest line, padding included (0: no limit)
   uint32_t maxLines = 0;              // 0: no limit
+  // The last line of every page of pageLines lines takes at most
+  // lastLineColumns characters (0: no such limit).
+  uint32_t pageLines = 0;
+  uint32_t lastLineColumns = 0;
 };
 
 // The scrambled block: the text, its terminator and padding, each byte
