@@ -248,8 +248,8 @@ std::vector<Step> leavingSteps(int round, std::mt19937& random) {
     int x = std::uniform_int_distribution<int>(150, 500)(random);
     int y = std::uniform_int_distribution<int>(100, 420)(random);
     if (round % 2 == 0) {
-      x = kCloseButtons[round / 2 % kCloseButtonCount][0];
-      y = kCloseButtons[round / 2 % kCloseButtonCount][1];
+      x = kCloseButtons[(round / 2 - 1) % kCloseButtonCount][0];
+      y = kCloseButtons[(round / 2 - 1) % kCloseButtonCount][1];
     }
     text += "move " + std::to_string(x) + " " + std::to_string(y) + "\npress left\nwait 20\nrelease left\nwait 200\n";
   }
