@@ -46,19 +46,21 @@ constexpr DigitFlags makeDigitFlags() {
 
 const DigitFlags readoutDigits = makeDigitFlags();  // the readout's 3 x 5 digits
 
-namespace {
-
-void drawReadoutNumber(int value, int column) {
+void drawDigitNumber(int value, int x, int y, int column, int on, int off) {
   const int digits[3] = {value / 100 % 10, value / 10 % 10, value % 10};
   for (int d : digits) {
     for (int i = 0; i < 15; ++i) {
       const int c = column + i / 5, r = i % 5;
-      gfx::setFillColour(readoutDigits.on[d][i] ? 9 : 7);
-      gfx::bar(520 + 3 * c, 446 + 3 * r, 522 + 3 * c, 448 + 3 * r);
+      gfx::setFillColour(readoutDigits.on[d][i] ? on : off);
+      gfx::bar(x + 3 * c, y + 3 * r, x + 2 + 3 * c, y + 2 + 3 * r);
     }
     column += 4;
   }
 }
+
+namespace {
+
+void drawReadoutNumber(int value, int column) { drawDigitNumber(value, 520, 446, column, 9, 7); }
 
 }  // namespace
 

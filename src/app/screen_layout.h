@@ -17,6 +17,12 @@ struct DigitFlags {
 };
 extern const DigitFlags readoutDigits;
 
+// Three digits of value in the readout's font, each dot a 3 x 3 bar: display
+// column c, row r (c counting across the number, 4 a digit) at
+// (x + 3c, y + 3r), in colour on or off. The readout and the print dialog
+// both show their numbers so.
+void drawDigitNumber(int value, int x, int y, int column, int on, int off);
+
 void initIconTable();
 void setPalette();
 void drawScreen();

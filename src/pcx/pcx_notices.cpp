@@ -10,27 +10,13 @@
 
 void showPcxErrorBox() {
   ScreenWindow box;
-  box.save(80, 150, 542, 250);
-  gfx::setFillColour(8);
-  gfx::bar(80, 150, 542, 250);
-  gfx::setColour(15);
-  gfx::rectangle(80, 150, 542, 250);
-  gfx::rectangle(81, 151, 541, 249);
-  struct Line {
-    int colour, x, y;
-    std::string_view text;
-  };
-  static constexpr Line lines[] = {
-      {12, 100, 160, "Error"},
-      {7, 100, 175, "  Causes should be:"},
-      {7, 100, 195, "     unable to find, or to locate the PCX file..."},
-      {7, 100, 220, "Syntax: c:\\TELMIX\\IMAGE.PCX  Use the correct path !!!"},
-      {3, 465, 233, "Click..."},
-  };
-  for (const Line& line : lines) {
-    gfx::setColour(line.colour);
-    gfx::outTextXY(line.x, line.y, line.text);
-  }
+  openErrorBox(box, {
+                        {12, 100, 160, "Error"},
+                        {7, 100, 175, "  Causes should be:"},
+                        {7, 100, 195, "     unable to find, or to locate the PCX file..."},
+                        {7, 100, 220, "Syntax: c:\\TELMIX\\IMAGE.PCX  Use the correct path !!!"},
+                        {3, 465, 233, "Click..."},
+                    });
   box.confineAndShow(311, 200);
   for (;;) {
     pollMouse();

@@ -35,17 +35,7 @@ void drawFrame(const PrintDialog& d, int colour) {
 }
 
 // Three digits of the readout's font at display column `column`, cells of 3 x 3 pixels.
-void drawPositionNumber(int value, int column) {
-  const int digits[3] = {value / 100 % 10, value / 10 % 10, value % 10};
-  for (int digit : digits) {
-    for (int i = 0; i < 15; ++i) {
-      const int c = column + i / 5, r = i % 5;
-      gfx::setFillColour(readoutDigits.on[digit][i] ? 3 : 8);
-      gfx::bar(320 + 3 * c, 70 + 3 * r, 322 + 3 * c, 72 + 3 * r);
-    }
-    column += 4;
-  }
-}
+void drawPositionNumber(int value, int column) { drawDigitNumber(value, 320, 70, column, 3, 8); }
 
 // The shown X is four more than the X sent.
 void showPosition(const PrintDialog& d) {

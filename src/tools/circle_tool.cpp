@@ -62,20 +62,24 @@ int circleRadius(Cell centre, Cell pointer) {
 
 int octantLimit(int r) { return static_cast<int>(std::lround(std::sqrt(2.0) * r / 2.0)); }
 
+void visitEightCells(int x, int y, int p, int q, int s, int t, const std::function<void(int, int)>& visit) {
+  visit(x + p, y + q);
+  visit(x + s, y + t);
+  visit(x + p, y - q);
+  visit(x + s, y - t);
+  visit(x - p, y + q);
+  visit(x - s, y + t);
+  visit(x - p, y - q);
+  visit(x - s, y - t);
+}
+
 void circleCells(int x, int y, int r, bool filled, const std::function<void(int, int)>& visit) {
   const int limit = octantLimit(r);
   for (int i = 0; i <= limit; ++i) {
     // r^2 - i^2 as an exact integer: never negative, since i <= L.
     const int j = nearestRoot(static_cast<long>(r) * r - static_cast<long>(i) * i);
     if (!filled) {
-      visit(x + i, y + j);
-      visit(x + j, y + i);
-      visit(x + i, y - j);
-      visit(x + j, y - i);
-      visit(x - i, y + j);
-      visit(x - j, y + i);
-      visit(x - i, y - j);
-      visit(x - j, y - i);
+      visitEightCells(x, y, i, j, j, i, visit);
     } else {
       for (int t = x - i; t <= x + i; ++t) visit(t, y + j);
       for (int t = x - i; t <= x + i; ++t) visit(t, y - j);

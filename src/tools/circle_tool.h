@@ -20,6 +20,11 @@ int octantLimit(int r);
 // the picture.
 void circleCells(int x, int y, int r, bool filled, const std::function<void(int, int)>& visit);
 
+// The eight cells an outline takes from one step of its octant, in the
+// order the circle and the ellipse write them: (x + p, y + q), (x + s, y + t),
+// then the same mirrored below, then both mirrored to the left.
+void visitEightCells(int x, int y, int p, int q, int s, int t, const std::function<void(int, int)>& visit);
+
 void drawCircle(int16_t x, int16_t y, int r, int mode, uint8_t value, bool filled);
 
 void runCircleTool(int variant);

@@ -87,23 +87,9 @@ void ellipseCells(const EllipseShape& shape, bool filled, const std::function<vo
     // The products in double precision, as k is.
     const int a = nearestUp(j * shape.k), b = nearestUp(i * shape.k);
     if (!filled && !shape.vertical) {
-      visit(cx + i, cy + a);
-      visit(cx + j, cy + b);
-      visit(cx + i, cy - a);
-      visit(cx + j, cy - b);
-      visit(cx - i, cy + a);
-      visit(cx - j, cy + b);
-      visit(cx - i, cy - a);
-      visit(cx - j, cy - b);
+      visitEightCells(cx, cy, i, a, j, b, visit);
     } else if (!filled) {
-      visit(cx + a, cy + i);
-      visit(cx + b, cy + j);
-      visit(cx + a, cy - i);
-      visit(cx + b, cy - j);
-      visit(cx - a, cy + i);
-      visit(cx - b, cy + j);
-      visit(cx - a, cy - i);
-      visit(cx - b, cy - j);
+      visitEightCells(cx, cy, a, i, b, j, visit);
     } else {
       for (int t = -i; t <= i; ++t) {
         cell(t, a);

@@ -46,3 +46,16 @@ void openTitledWindow(ScreenWindow& window, int x1, int y1, int x2, int y2) {
   gfx::outTextXY(x1 + 4, y1 + 4, buildTitle());
   gfx::line(x1 + 3, y1 + 15, x2 - 3, y1 + 15);
 }
+
+void openErrorBox(ScreenWindow& window, std::initializer_list<BoxText> lines) {
+  window.save(80, 150, 542, 250);
+  gfx::setFillColour(8);
+  gfx::bar(80, 150, 542, 250);
+  gfx::setColour(15);
+  gfx::rectangle(80, 150, 542, 250);
+  gfx::rectangle(81, 151, 541, 249);
+  for (const BoxText& line : lines) {
+    gfx::setColour(line.colour);
+    gfx::outTextXY(line.x, line.y, line.text);
+  }
+}

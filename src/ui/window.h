@@ -3,6 +3,7 @@
 // restore the rectangle and give the pointer the whole screen again.
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 class ScreenWindow {
@@ -32,3 +33,14 @@ class ScreenWindow {
 // white outlines, fills the inside dark grey and writes the program's title
 // line in light red over a rule. The pointer must be hidden.
 void openTitledWindow(ScreenWindow& window, int x1, int y1, int x2, int y2);
+
+// One line of an error box: an 8 x 8 text in its colour, top-left at (x, y).
+struct BoxText {
+  int colour, x, y;
+  const char* text;
+};
+
+// The frame of the error boxes: saves (80,150)-(542,250) into window, fills
+// it dark grey, draws two white outlines and writes the lines. The pointer
+// must be hidden.
+void openErrorBox(ScreenWindow& window, std::initializer_list<BoxText> lines);
