@@ -19,36 +19,25 @@ xs_start_telmix "$binary" "$resource" || exit 1
 xs_wait_window || exit 1
 "$pcxgen" pcx "$XS_APP_DIR/PIC.PCX" > /dev/null || exit 1
 
-await_pixel() {
-  local x=$1 y=$2 want=$3 got=""
-  for _ in $(seq 40); do
-    got=$(xs_logical_pixel "$x" "$y") || return 1
-    [ "$got" = "$want" ] && return 0
-    sleep 0.25
-  done
-  echo "FAIL: $4: ($x,$y) shows $got, not $want" >&2
-  return 1
-}
-
 sleep 1
 xs_keys space
-await_pixel 320 411 "170 170 170" "no editing screen" || exit 1
+xs_await_pixel 320 411 "170 170 170" "no editing screen" || exit 1
 xs_keys F2
-await_pixel 80 150 "255 255 255" "no name dialog" || exit 1
+xs_await_pixel 80 150 "255 255 255" "no name dialog" || exit 1
 xdotool type --delay 50 PIC.PCX
 xs_keys Return
 # The ring in white, the ground and a colour block in the file's levels.
-await_pixel 100 100 "8 16 89" "no picture in its own colours" || exit 1
-await_pixel 287 231 "255 255 255" "no ring" || exit 1
-await_pixel 130 40 "48 162 178" "colour 3 is not the file's" || exit 1
+xs_await_pixel 100 100 "8 16 89" "no picture in its own colours" || exit 1
+xs_await_pixel 287 231 "255 255 255" "no ring" || exit 1
+xs_await_pixel 130 40 "48 162 178" "colour 3 is not the file's" || exit 1
 echo "picture shown in its own colours"
 xs_keys Escape
 # Text mode: the notice's first letter, light grey on black.
-await_pixel 100 100 "0 0 0" "no notice" || exit 1
+xs_await_pixel 100 100 "0 0 0" "no notice" || exit 1
 grey=0
 for x in $(seq 88 100); do [ "$(xs_logical_pixel "$x" 190)" = "170 170 170" ] && grey=$((grey + 1)); done
 [ "$grey" -gt 0 ] || { echo "FAIL: no notice text on row 10" >&2; exit 1; }
 echo "notice shown"
 xs_keys a
-await_pixel 320 411 "170 170 170" "no editing screen after the import" || exit 1
+xs_await_pixel 320 411 "170 170 170" "no editing screen after the import" || exit 1
 echo "PASS"

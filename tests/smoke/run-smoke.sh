@@ -24,37 +24,25 @@ echo "window ${XS_WIN_W}x${XS_WIN_H} at ${XS_WIN_X},${XS_WIN_Y} on $DISPLAY"
 sleep 1
 python3 "$(dirname "$0")/xclose.py" "$XS_WID" || exit 1
 
-# Waits until logical pixel (X, Y) shows "R G B", for a few seconds at most.
-await_pixel() {
-  local x=$1 y=$2 want=$3 got=""
-  for _ in $(seq 40); do
-    got=$(xs_logical_pixel "$x" "$y") || return 1
-    [ "$got" = "$want" ] && return 0
-    sleep 0.25
-  done
-  echo "FAIL: $4: ($x,$y) shows $got, not $want" >&2
-  return 1
-}
-
 # The separator bar above the message box: (0,410)-(639,412) in light grey.
 grey="170 170 170"
-await_pixel 320 411 "$grey" "no editing screen" || exit 1
+xs_await_pixel 320 411 "$grey" "no editing screen" || exit 1
 for x in 0 639; do
   [ "$(xs_logical_pixel "$x" 410)" = "$grey" ] ||
     { echo "FAIL: the separator bar does not reach ($x,410)" >&2; exit 1; }
 done
 echo "editing screen shown"
-await_pixel 300 150 "255 255 255" "no exit question after the close button during the title" || exit 1
+xs_await_pixel 300 150 "255 255 255" "no exit question after the close button during the title" || exit 1
 xs_keys Escape
-await_pixel 300 150 "0 0 0" "Esc did not answer the exit question" || exit 1
+xs_await_pixel 300 150 "0 0 0" "Esc did not answer the exit question" || exit 1
 echo "close button during the title: the exit question on the editing screen"
 
 # The window's close button asks the exit question; pressed again, it is the
 # question's cancel, and the question does not come back.
 python3 "$(dirname "$0")/xclose.py" "$XS_WID" || exit 1
-await_pixel 300 150 "255 255 255" "no exit question after the close button" || exit 1
+xs_await_pixel 300 150 "255 255 255" "no exit question after the close button" || exit 1
 python3 "$(dirname "$0")/xclose.py" "$XS_WID" || exit 1
-await_pixel 300 150 "0 0 0" "the close button did not cancel the question" || exit 1
+xs_await_pixel 300 150 "0 0 0" "the close button did not cancel the question" || exit 1
 sleep 1
 [ "$(xs_logical_pixel 300 150)" = "0 0 0" ] ||
   { echo "FAIL: the exit question came back after its cancel" >&2; exit 1; }
@@ -62,7 +50,7 @@ echo "close button: asks, and cancels the question"
 
 # Esc asks for confirmation (its frame is white), Enter confirms.
 xs_keys Escape
-await_pixel 300 150 "255 255 255" "no exit confirmation" || exit 1
+xs_await_pixel 300 150 "255 255 255" "no exit confirmation" || exit 1
 xs_keys Return
 xs_wait_exit 15 || { cat "$XS_APP_DIR/stderr" >&2; exit 1; }
 if [ "$XS_APP_STATUS" -ne 0 ]; then

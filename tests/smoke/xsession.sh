@@ -73,6 +73,18 @@ xs_logical_pixel() {
     $(( ox + lx * scale + scale / 2 )) $(( oy + ly * scale + scale / 2 ))
 }
 
+# Waits until logical pixel (X, Y) shows "R G B", for a few seconds at most;
+# WHAT names the step in the failure message.
+xs_await_pixel() {
+  local x=$1 y=$2 want=$3 got=""
+  for _ in $(seq 40); do
+    got=$(xs_logical_pixel "$x" "$y") || return 1
+    [ "$got" = "$want" ] && return 0
+    sleep 0.25
+  done
+  xs_fail "$4: ($x,$y) shows $got, not $want"
+}
+
 # User plus system CPU time of the program so far, in clock ticks.
 xs_cpu_ticks() {
   [ -r "/proc/$XS_APP_PID/stat" ] || { xs_fail "the program is no longer running"; return 1; }

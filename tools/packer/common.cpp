@@ -74,4 +74,11 @@ bool parseNumber(const std::string& word, uint32_t limit, uint32_t& value) {
   return true;
 }
 
+std::string at(int line) { return "line " + std::to_string(line) + ": "; }
+
+bool isIgnored(const std::string& line) {
+  size_t first = line.find_first_not_of(" \t");
+  return first == std::string::npos || line[first] == ';';
+}
+
 }  // namespace packer

@@ -23,4 +23,9 @@ std::vector<std::string> splitWords(const std::string& line);
 // or its value is above limit.
 bool parseNumber(const std::string& word, uint32_t limit, uint32_t& value);
 
+// "line N: ", the start of a message about line N of an asset.
+std::string at(int line);
+// A blank line or a comment (";" first) of an asset.
+bool isIgnored(const std::string& line);
+
 }  // namespace packer

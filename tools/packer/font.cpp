@@ -3,13 +3,6 @@
 namespace packer {
 namespace {
 
-std::string at(int line) { return "line " + std::to_string(line) + ": "; }
-
-bool isIgnored(const std::string& line) {
-  size_t first = line.find_first_not_of(" \t");
-  return first == std::string::npos || line[first] == ';';
-}
-
 std::string trimRight(std::string text) {
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
   return text;
