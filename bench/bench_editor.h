@@ -5,14 +5,14 @@
 
 #include <string>
 
-#include "app/editor_state.h"
-#include "app/resource.h"
-#include "app/screen_layout.h"
 #include "app/startup.h"
+#include "editor/editor_state.h"
+#include "editor/mouse.h"
+#include "editor/resource.h"
+#include "editor/screen_layout.h"
 #include "image/grob_image.h"
 #include "platform/graphics.h"
 #include "platform/headless/headless_host.h"
-#include "ui/mouse.h"
 
 inline headless::HeadlessHost benchHost;  // the machine every benchmark runs on
 

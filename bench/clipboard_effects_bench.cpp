@@ -7,20 +7,20 @@
 #include <string>
 #include <vector>
 
-#include "app/commands.h"
-#include "app/editor_state.h"
-#include "app/resource.h"
-#include "app/screen_layout.h"
 #include "app/startup.h"
+#include "bench_editor.h"
+#include "editor/editor_state.h"
+#include "editor/mouse.h"
+#include "editor/resource.h"
+#include "editor/screen_layout.h"
 #include "effects/effects.h"
+#include "effects/effects_menu.h"
 #include "image/grob_image.h"
 #include "platform/graphics.h"
 #include "platform/headless/script.h"
 #include "platform/mouse_driver.h"
 #include "tools/clipboard.h"
 #include "ui/buttons.h"
-#include "ui/mouse.h"
-#include "bench_editor.h"
 
 namespace {
 

@@ -2,17 +2,18 @@
 // and one pass of the main loop with nothing happening.
 #include <benchmark/benchmark.h>
 
-#include "app/editor_state.h"
+#include "app/full_redraw.h"
 #include "app/main_loop.h"
-#include "app/resource.h"
-#include "app/screen_layout.h"
 #include "app/startup.h"
+#include "bench_editor.h"
+#include "editor/editor_state.h"
+#include "editor/mouse.h"
+#include "editor/resource.h"
+#include "editor/screen_layout.h"
 #include "image/canvas.h"
 #include "image/grob_image.h"
 #include "platform/graphics.h"
 #include "ui/buttons.h"
-#include "ui/mouse.h"
-#include "bench_editor.h"
 
 namespace {
 

@@ -15,17 +15,17 @@
 #include <cstdlib>
 #include <thread>
 
-#include "app/commands.h"
-#include "app/editor_state.h"
-#include "app/resource.h"
-#include "app/screen_layout.h"
 #include "app/startup.h"
+#include "bench_editor.h"
+#include "editor/editor_state.h"
+#include "editor/mouse.h"
+#include "editor/resource.h"
+#include "editor/screen_layout.h"
+#include "exchange/grob_file.h"
 #include "exchange/grob_text.h"
 #include "image/grob_image.h"
 #include "platform/graphics.h"
 #include "platform/serial.h"
-#include "ui/mouse.h"
-#include "bench_editor.h"
 
 namespace {
 

@@ -11,13 +11,13 @@
 #include <string>
 
 #include "../tests/pcx/pcx_encoder.h"
+#include "editor/mouse.h"
 #include "pcx/pcx_import.h"
 #include "pcx/pcx_region.h"
 #include "platform/graphics.h"
 #include "platform/headless/headless_host.h"
 #include "platform/keyboard.h"
 #include "platform/vga.h"
-#include "ui/mouse.h"
 
 namespace {
 

@@ -6,14 +6,14 @@
 #include <filesystem>
 #include <string>
 
-#include "app/resource.h"
-#include "app/screen_layout.h"
 #include "app/startup.h"
+#include "bench_editor.h"
+#include "editor/resource.h"
+#include "editor/screen_layout.h"
 #include "image/canvas.h"
 #include "image/grob_image.h"
 #include "platform/graphics.h"
 #include "print/pcl_output.h"
-#include "bench_editor.h"
 
 namespace {
 

@@ -2,18 +2,18 @@
 // old band restored and the new one painted, cell by cell, nothing else.
 #include <benchmark/benchmark.h>
 
-#include "app/editor_state.h"
-#include "app/resource.h"
-#include "app/screen_layout.h"
 #include "app/startup.h"
+#include "bench_editor.h"
+#include "editor/editor_state.h"
+#include "editor/mouse.h"
+#include "editor/resource.h"
+#include "editor/screen_layout.h"
 #include "image/canvas.h"
 #include "image/grob_image.h"
 #include "platform/graphics.h"
 #include "tools/circle_tool.h"
 #include "tools/curve_tool.h"
 #include "tools/line_box_tool.h"
-#include "ui/mouse.h"
-#include "bench_editor.h"
 
 namespace {
 

@@ -2,15 +2,15 @@
 // into the picture, the canvas and the preview.
 #include <benchmark/benchmark.h>
 
-#include "app/editor_state.h"
-#include "app/resource.h"
-#include "app/screen_layout.h"
 #include "app/startup.h"
+#include "bench_editor.h"
+#include "editor/editor_state.h"
+#include "editor/mouse.h"
+#include "editor/resource.h"
+#include "editor/screen_layout.h"
 #include "platform/graphics.h"
 #include "text/text_font.h"
 #include "text/text_tool.h"
-#include "ui/mouse.h"
-#include "bench_editor.h"
 
 namespace {
 

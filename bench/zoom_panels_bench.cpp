@@ -4,18 +4,18 @@
 // happening, which is what the window spends while the user rests.
 #include <benchmark/benchmark.h>
 
-#include "app/editor_state.h"
-#include "app/resource.h"
-#include "app/screen_layout.h"
 #include "app/startup.h"
+#include "bench_editor.h"
+#include "editor/editor_state.h"
+#include "editor/mouse.h"
+#include "editor/resource.h"
+#include "editor/screen_layout.h"
 #include "image/grob_image.h"
 #include "platform/graphics.h"
 #include "platform/mouse_driver.h"
 #include "settings/backup_panel.h"
 #include "settings/look_small_panel.h"
 #include "settings/zoom.h"
-#include "ui/mouse.h"
-#include "bench_editor.h"
 
 namespace {
 

@@ -1,10 +1,11 @@
 #include "app/idle.h"
 
-#include "app/editor_state.h"
 #include "app/title_picture.h"
+#include "editor/editor_state.h"
+#include "editor/mouse.h"
+#include "editor/screen_layout.h"
 #include "platform/clock.h"
 #include "platform/host.h"
-#include "ui/mouse.h"
 
 double timeOfDaySeconds() {
   int h = 0, m = 0, s = 0, hundredths = 0;

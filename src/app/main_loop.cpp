@@ -1,13 +1,13 @@
 #include "app/main_loop.h"
 
 #include "app/dispatch.h"
-#include "app/editor_state.h"
 #include "app/idle.h"
-#include "app/screen_layout.h"
+#include "editor/editor_state.h"
+#include "editor/mouse.h"
+#include "editor/screen_layout.h"
 #include "image/canvas.h"
 #include "platform/host.h"
 #include "tools/pen.h"
-#include "ui/mouse.h"
 
 namespace {
 

@@ -1,9 +1,10 @@
 #include "app/start_picture.h"
 
-#include "app/commands.h"
 #include "convert/convert.h"
+#include "editor/mouse.h"
+#include "exchange/grob_file.h"
+#include "exchange/io_error_box.h"
 #include "image/canvas.h"
-#include "ui/mouse.h"
 
 void openStartPicture(const std::string& path) {
   GrobImage image{};

@@ -1,12 +1,14 @@
 #include "app/startup.h"
 
-#include "app/editor_state.h"
 #include "app/idle.h"
 #include "app/main_loop.h"
-#include "app/resource.h"
-#include "app/screen_layout.h"
 #include "app/start_picture.h"
 #include "app/title_picture.h"
+#include "editor/editor_state.h"
+#include "editor/mouse.h"
+#include "editor/resource.h"
+#include "editor/screen_layout.h"
+#include "image/canvas.h"
 #include "image/grob_image.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
@@ -14,7 +16,6 @@
 #include "text/readout_labels.h"
 #include "tools/pen.h"
 #include "ui/buttons.h"
-#include "ui/mouse.h"
 #include "ui/title.h"
 
 namespace {

@@ -1,14 +1,13 @@
 #include "app/title_picture.h"
 
-#include "app/resource.h"
+#include "editor/mouse.h"
+#include "editor/resource.h"
+#include "editor/screen_layout.h"
 #include "pcx/unpack_runs.h"
+#include "platform/clock.h"
 #include "platform/graphics.h"
 #include "platform/host.h"
 #include "platform/vga.h"
-#include "ui/mouse.h"
-#include "platform/clock.h"
-
-void blankDisplay(bool off) { vga::setDisplayEnabled(!off); }
 
 void loadTitlePicture() {
   const std::vector<uint8_t> header =

@@ -1,11 +1,10 @@
-// The few things that go straight to the VGA hardware: display blanking, the
+// The few things that go straight to the VGA hardware: the
 // title picture with its palette animation, and the header pictures written
 // into the bit planes.
 #pragma once
 #include <cstdint>
 #include <vector>
 
-void blankDisplay(bool off);
 void showTitlePicture();
 void loadTitlePicture();
 void putPlanePicture(const uint8_t* buffer, uint32_t start, int rows, int bytesPerRow, int skip,

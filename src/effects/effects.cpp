@@ -1,9 +1,8 @@
 #include "effects/effects.h"
 
-#include "app/commands.h"
+#include "editor/mouse.h"
 #include "image/canvas.h"
 #include "image/grob_image.h"
-#include "ui/mouse.h"
 
 namespace {
 

@@ -1,5 +1,4 @@
-// Rotate, flip and invert a selected area of workImage. applyEffect itself
-// is declared with the other commands in app/commands.h.
+// Rotate, flip and invert a selected area of workImage.
 #pragma once
 #include <cstdint>
 
@@ -20,3 +19,6 @@ inline bool effectNeedsSquare(int kind) { return kind == kRotate90 || kind == kR
 // The effect on an area already chosen, canvas and preview repainted as it
 // goes. The square kinds expect x1 - x0 == y1 - y0.
 void transformArea(int kind, const CellArea& area);
+
+// Keys 0..5: the area dragged, then the effect of that kind.
+void applyEffect(int kind);

@@ -1,12 +1,12 @@
-#include "app/commands.h"
-#include "app/resource.h"
-#include "effects/effects.h"
 #include "effects/effects_menu.h"
+
+#include "editor/mouse.h"
+#include "editor/resource.h"
+#include "effects/effects.h"
 #include "platform/graphics.h"
 #include "ui/buttons.h"
 #include "ui/label_stream.h"
 #include "ui/message_box.h"
-#include "ui/mouse.h"
 #include "ui/window.h"
 
 namespace {

@@ -1,7 +1,9 @@
 // The effects menu (key E, icon 4): six effect buttons, an unavailable
-// rotation by any angle, and a leave button. runEffectsMenu is declared with
-// the other commands in app/commands.h.
+// rotation by any angle, and a leave button.
 #pragma once
 #include <cstdint>
 
 constexpr int kEffectsMenuLeave = 10;  // the result when the box is left without a choice
+
+// Key E, icon 4: an effect kind 0..5, other: nothing.
+int runEffectsMenu();

@@ -2,12 +2,11 @@
 
 #include <cctype>
 
-#include "app/commands.h"
+#include "editor/mouse.h"
 #include "exchange/dot_text.h"
 #include "platform/graphics.h"
 #include "text/text_font.h"
 #include "ui/buttons.h"
-#include "ui/mouse.h"
 #include "ui/window.h"
 
 namespace {

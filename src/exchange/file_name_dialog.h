@@ -18,3 +18,8 @@ struct FileNameEdit {
 bool isFileNameCharacter(uint8_t c);
 // The name typed so far.
 std::string fileNameText(const FileNameEdit& edit);
+
+enum class FileDialogMode { save, load, loadPcx };
+
+// The dialog of S, L and the PCX import: the name typed, empty when left.
+std::string fileNameDialog(FileDialogMode mode);

@@ -1,15 +1,15 @@
 #include "exchange/grob_file.h"
 
+#include "exchange/io_error_box.h"
+
 #include <algorithm>
 
-#include "app/commands.h"
 #include "exchange/serial_link.h"
 #include "exchange/transfer_box.h"
 #include "platform/dos_files.h"
 #include "ui/window.h"
 
 std::string grobFileName;  // the DOS name of the file of the last save or load dialog
-uint8_t grobIoError = 0;   // failed checks of the last GROB file operation; 0 when it succeeded
 
 std::string grobFileText(const GrobDigits& digits) {
   // The last digit is always "0": the header, the first 2175 digits, then

@@ -16,3 +16,10 @@ bool writeGrobFile(const std::string& dosName, const GrobDigits& digits);
 // returns the number of failed checks: 0 when the file is a 131 x 64 GROB
 // text whose digits may be decoded.
 int readGrobFile(const std::string& dosName, char* stream);
+
+extern std::string grobFileName;  // file name of the last save or load dialog
+
+// S, + and icon 21: the picture to a file or to the calculator.
+void exportGrob(bool toCalculator);
+// L, - and icon 13: the picture from a file or from the calculator.
+void importGrob(bool fromCalculator);

@@ -1,6 +1,9 @@
-#include "app/commands.h"
-#include "ui/mouse.h"
+#include "exchange/io_error_box.h"
+
+#include "editor/mouse.h"
 #include "ui/window.h"
+
+uint8_t grobIoError = 0;
 
 void showIoErrorBox() {
   ScreenWindow window;

@@ -1,11 +1,11 @@
 #include "exchange/serial_link.h"
 
-#include "app/commands.h"
-#include "app/editor_state.h"
+#include "editor/editor_state.h"
+#include "editor/mouse.h"
+#include "exchange/io_error_box.h"
 #include "exchange/transfer_box.h"
 #include "platform/clock.h"
 #include "platform/serial.h"
-#include "ui/mouse.h"
 #include "ui/window.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "exchange/transfer_box.h"
 
+#include "editor/mouse.h"
 #include "platform/graphics.h"
-#include "ui/mouse.h"
 
 namespace {
 

@@ -1,11 +1,10 @@
 #include "exchange/transfer_menu.h"
 
-#include "app/commands.h"
-#include "app/editor_state.h"
-#include "app/resource.h"
+#include "editor/editor_state.h"
+#include "editor/mouse.h"
+#include "editor/resource.h"
 #include "platform/graphics.h"
 #include "ui/buttons.h"
-#include "ui/mouse.h"
 #include "ui/window.h"
 
 const CellRect comCells[4] = {  // port cells in port order

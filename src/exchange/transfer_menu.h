@@ -7,3 +7,6 @@ struct CellRect {
 
 extern const CellRect comCells[4];     // the port cells COM1..COM4
 extern const char* const comDigits[10];  // "1 2" (rows 0-4) and "3 4" (rows 5-9), '#' a dot
+
+// Key H, icon 2: 1 send, 2 receive, other: nothing.
+int runTransferMenu();

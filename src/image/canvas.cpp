@@ -2,11 +2,10 @@
 
 #include <cstring>
 
-#include "app/editor_state.h"
-#include "app/screen_layout.h"
+#include "editor/editor_state.h"
+#include "editor/mouse.h"
 #include "image/grob_image.h"
 #include "platform/graphics.h"
-#include "ui/mouse.h"
 
 namespace {
 
@@ -148,4 +147,10 @@ void clearPicture() {
   std::memset(workImage.pixels, 0, sizeof workImage.pixels);
   // The fill took the grid lines with it.
   if (gridOn) drawGrid(true);
+}
+
+void drawGrid(bool shown) {
+  gfx::setColour(shown ? 8 : 0);
+  for (int k = 0; k <= 62; ++k) gfx::line(43, 57 + 4 * k, 565, 57 + 4 * k);
+  for (int k = 0; k <= 129; ++k) gfx::line(46 + 4 * k, 54, 46 + 4 * k, 308);
 }

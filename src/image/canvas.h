@@ -22,3 +22,5 @@ void scrollPicture(int d);
 void backupPicture();
 void restorePicture();
 void clearPicture();
+// The grid lines between the cells, in grey (shown) or black.
+void drawGrid(bool shown);

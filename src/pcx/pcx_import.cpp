@@ -2,8 +2,9 @@
 
 #include <vector>
 
-#include "app/commands.h"
-#include "app/title_picture.h"
+#include "editor/mouse.h"
+#include "editor/screen_layout.h"
+#include "exchange/file_name_dialog.h"
 #include "pcx/pcx_region.h"
 #include "pcx/unpack_runs.h"
 #include "platform/dos_files.h"
@@ -11,7 +12,6 @@
 #include "platform/mouse_driver.h"
 #include "platform/vga.h"
 #include "ui/message_box.h"
-#include "ui/mouse.h"
 
 uint8_t pcxStatus = 0;         // 255 when the PCX import was cancelled, 1 without a picture
 std::string pcxFileName;       // the name typed for the PCX import

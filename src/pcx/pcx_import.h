@@ -1,6 +1,6 @@
 // Importing a 16-colour PCX picture: it is shown full screen in its own
 // colours, the user frames a region of it and marks the colours that become
-// ink, and the region replaces the edited picture. importPcx (app/commands.h)
+// ink, and the region replaces the edited picture. importPcx
 // asks for the name first; importNamedPcx does the rest, for pcxFileName.
 #pragma once
 #include <cstdint>
@@ -36,3 +36,8 @@ void showPcxErrorBox();
 
 // The text-mode notice before the editing screen is drawn again.
 void showRedrawNotice();
+
+extern uint8_t pcxStatus;  // 255 when the PCX import was cancelled
+
+// Key F2, icon 5: the name dialog, then importNamedPcx.
+void importPcx();

@@ -2,10 +2,10 @@
 // and the text-mode notice shown while the editing screen waits to be drawn.
 #include <string_view>
 
+#include "editor/mouse.h"
 #include "pcx/pcx_import.h"
 #include "platform/graphics.h"
 #include "platform/text_screen.h"
-#include "ui/mouse.h"
 #include "ui/window.h"
 
 void showPcxErrorBox() {

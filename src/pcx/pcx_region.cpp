@@ -2,10 +2,10 @@
 
 #include <vector>
 
+#include "editor/mouse.h"
 #include "image/grob_image.h"
 #include "platform/graphics.h"
 #include "platform/mouse_driver.h"
-#include "ui/mouse.h"
 
 PcxFrame pcxFrame;                // the region frame of the running import
 std::array<bool, 16> inkColours;  // the colours that become ink, cleared at every import

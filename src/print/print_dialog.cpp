@@ -1,13 +1,12 @@
 #include "print/print_dialog.h"
 
-#include "app/commands.h"
-#include "app/editor_state.h"
-#include "app/screen_layout.h"
+#include "editor/editor_state.h"
+#include "editor/mouse.h"
+#include "editor/screen_layout.h"
 #include "platform/graphics.h"
 #include "print/pcl_output.h"
 #include "ui/buttons.h"
 #include "ui/message_box.h"
-#include "ui/mouse.h"
 #include "ui/window.h"
 
 namespace {

@@ -1,6 +1,5 @@
 // The print dialog: the picture's frame placed on an A4 sheet, one screen
 // pixel a millimetre; a click on the sheet prints, the button closes.
-// runPrintDialog itself is declared with the other commands (app/commands.h).
 #pragma once
 #include <string>
 
@@ -15,3 +14,6 @@ int printResolutionOf(int choice);
 
 // What the failure box says about the last print (empty when it went through).
 std::string printerFailureText();
+
+// Key P, icon 1.
+void runPrintDialog();

@@ -1,11 +1,11 @@
 #include "settings/backup_panel.h"
 
-#include "app/resource.h"
+#include "editor/mouse.h"
+#include "editor/resource.h"
 #include "image/canvas.h"
 #include "platform/graphics.h"
 #include "ui/buttons.h"
 #include "ui/label_stream.h"
-#include "ui/mouse.h"
 
 namespace {
 

@@ -2,14 +2,13 @@
 
 #include <string_view>
 
-#include "app/commands.h"
-#include "app/editor_state.h"
-#include "app/resource.h"
+#include "editor/editor_state.h"
+#include "editor/mouse.h"
+#include "editor/resource.h"
 #include "platform/graphics.h"
 #include "ui/buttons.h"
 #include "ui/label_stream.h"
 #include "ui/message_box.h"
-#include "ui/mouse.h"
 #include "ui/window.h"
 
 // Some marked rectangles reach one pixel past their boxes, onto the grey

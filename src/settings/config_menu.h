@@ -1,7 +1,6 @@
 // The config menu: five settings set with the mouse, each taking effect at
 // once: the screen saver, the pointer speed, the marker colour, the printer
-// port and the print resolution. runConfigMenu itself is declared with the
-// other commands (app/commands.h).
+// port and the print resolution.
 #pragma once
 
 struct MenuRect {
@@ -24,3 +23,6 @@ extern const ConfigChoice configChoices[kConfigChoices];
 
 // True when the setting currently holds this choice's value.
 bool choiceIsCurrent(const ConfigChoice& choice);
+
+// Key C, icon 3.
+void runConfigMenu();

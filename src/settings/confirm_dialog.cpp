@@ -1,9 +1,9 @@
 #include "settings/confirm_dialog.h"
 
+#include "editor/mouse.h"
 #include "platform/graphics.h"
 #include "platform/host.h"
 #include "ui/buttons.h"
-#include "ui/mouse.h"
 #include "ui/window.h"
 
 namespace {

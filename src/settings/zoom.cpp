@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "app/editor_state.h"
-#include "app/screen_layout.h"
+#include "editor/editor_state.h"
+#include "editor/mouse.h"
+#include "editor/screen_layout.h"
 #include "image/canvas.h"
 #include "image/grob_image.h"
 #include "platform/graphics.h"
 #include "platform/mouse_driver.h"
 #include "ui/buttons.h"
-#include "ui/mouse.h"
 
 namespace {
 

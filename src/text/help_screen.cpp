@@ -1,10 +1,9 @@
 #include "text/help_screen.h"
 
-#include "app/commands.h"
+#include "editor/mouse.h"
 #include "platform/graphics.h"
 #include "ui/buttons.h"
 #include "ui/message_box.h"
-#include "ui/mouse.h"
 #include "ui/window.h"
 
 // The keyboard summary; 0xF8 is the degree sign.

@@ -2,13 +2,12 @@
 
 #include <string>
 
-#include "app/commands.h"
-#include "app/resource.h"
-#include "app/scramble.h"
+#include "editor/mouse.h"
+#include "editor/resource.h"
+#include "editor/scramble.h"
 #include "platform/clock.h"
 #include "platform/graphics.h"
 #include "ui/buttons.h"
-#include "ui/mouse.h"
 #include "ui/window.h"
 
 namespace {

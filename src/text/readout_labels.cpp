@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/resource.h"
+#include "editor/resource.h"
 #include "platform/graphics.h"
 
 void drawReadoutLabels() {

@@ -1,6 +1,6 @@
 #include "text/text_font.h"
 
-#include "app/resource.h"
+#include "editor/resource.h"
 
 TextFont textFont;  // the calculator's character set, as last loaded
 

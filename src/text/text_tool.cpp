@@ -2,14 +2,13 @@
 
 #include <algorithm>
 
-#include "app/commands.h"
-#include "app/editor_state.h"
-#include "app/screen_layout.h"
+#include "editor/editor_state.h"
+#include "editor/mouse.h"
+#include "editor/screen_layout.h"
 #include "image/canvas.h"
 #include "image/grob_image.h"
 #include "text/text_font.h"
 #include "ui/message_box.h"
-#include "ui/mouse.h"
 
 namespace {
 

@@ -2,15 +2,14 @@
 
 #include <cstring>
 
-#include "app/commands.h"
-#include "app/editor_state.h"
-#include "app/screen_layout.h"
+#include "editor/editor_state.h"
+#include "editor/mouse.h"
+#include "editor/screen_layout.h"
 #include "image/canvas.h"
 #include "image/grob_image.h"
 #include "platform/graphics.h"
 #include "tools/select_area.h"
 #include "ui/message_box.h"
-#include "ui/mouse.h"
 
 PasteMode pasteMode = kPasteFast;  // preview of the running paste
 

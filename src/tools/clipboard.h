@@ -1,7 +1,5 @@
 // The clipboard commands: copy a dragged rectangle of workImage into
 // clipImage (icon 15) and paste it back with a moving preview (icon 23).
-// copySelection and pasteClip themselves are declared with the other
-// commands in app/commands.h.
 #pragma once
 #include <cstdint>
 
@@ -17,3 +15,8 @@ constexpr double kFollowMouseSpeed = 3.5;  // slows the pointer while the conten
 // fast mode its frame, follow mode its content, in markerColour.
 void drawPastePreview(Cell at, PasteMode mode);
 void removePastePreview(Cell at, PasteMode mode);
+
+// Icon 15.
+void copySelection();
+// Icon 23.
+void pasteClip();

@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/commands.h"
-#include "app/editor_state.h"
-#include "app/screen_layout.h"
+#include "editor/editor_state.h"
+#include "editor/mouse.h"
+#include "editor/screen_layout.h"
 #include "image/canvas.h"
-#include "ui/mouse.h"
 
 namespace {
 

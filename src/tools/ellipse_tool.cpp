@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/commands.h"
-#include "app/editor_state.h"
-#include "app/screen_layout.h"
+#include "editor/editor_state.h"
+#include "editor/mouse.h"
+#include "editor/screen_layout.h"
 #include "image/canvas.h"
 #include "tools/circle_tool.h"
-#include "ui/mouse.h"
 
 namespace {
 

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 
-#include "app/commands.h"
-#include "app/screen_layout.h"
+#include "editor/mouse.h"
+#include "editor/screen_layout.h"
 #include "image/canvas.h"
-#include "ui/mouse.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <span>
 
-#include "app/editor_state.h"
+#include "editor/editor_state.h"
+#include "editor/mouse.h"
 #include "image/canvas.h"
 #include "platform/graphics.h"
-#include "ui/mouse.h"
 
 uint8_t brushNumber = 0;  // the pen's brush: 0 single cell, 1 plus, 2 square, 3 disc
 Cell leftPenCell;         // the cell last written by the left button, or none

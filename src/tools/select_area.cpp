@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "app/editor_state.h"
-#include "app/screen_layout.h"
+#include "editor/editor_state.h"
+#include "editor/mouse.h"
+#include "editor/screen_layout.h"
 #include "image/canvas.h"
 #include "image/grob_image.h"
 #include "tools/pen.h"
-#include "ui/mouse.h"
 
 namespace {
 

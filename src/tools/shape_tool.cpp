@@ -1,10 +1,10 @@
 #include "tools/shape_tool.h"
 
-#include "app/editor_state.h"
-#include "app/screen_layout.h"
+#include "editor/editor_state.h"
+#include "editor/mouse.h"
+#include "editor/screen_layout.h"
 #include "image/canvas.h"
 #include "image/grob_image.h"
-#include "ui/mouse.h"
 
 namespace {
 

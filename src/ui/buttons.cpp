@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/resource.h"
+#include "editor/resource.h"
 #include "platform/graphics.h"
 
 uint8_t buttonFaces[kButtonFacesBytes];  // the three faces, one colour byte a pixel

@@ -1,6 +1,6 @@
 #include "ui/label_stream.h"
 
-#include "app/resource.h"
+#include "editor/resource.h"
 #include "platform/graphics.h"
 
 LabelStream openLabelStream(uint32_t offset, uint32_t length) {

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/resource.h"
-#include "app/scramble.h"
+#include "editor/resource.h"
+#include "editor/scramble.h"
 #include "platform/console.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "editor/mouse.h"
 #include "platform/graphics.h"
 #include "ui/title.h"
-#include "ui/mouse.h"
 
 void ScreenWindow::save(int x1, int y1, int x2, int y2) {
   x1_ = x1;

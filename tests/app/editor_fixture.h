@@ -8,11 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "app/editor_state.h"
 #include "app/main_loop.h"
-#include "app/resource.h"
-#include "app/screen_layout.h"
 #include "app/startup.h"
+#include "editor/editor_state.h"
+#include "editor/mouse.h"
+#include "editor/resource.h"
+#include "editor/screen_layout.h"
 #include "image/grob_image.h"
 #include "platform/graphics.h"
 #include "platform/headless/headless_host.h"
@@ -20,7 +21,6 @@
 #include "platform/mouse_driver.h"
 #include "platform/vga.h"
 #include "ui/buttons.h"
-#include "ui/mouse.h"
 
 class EditorFixture : public ::testing::Test {
  protected:

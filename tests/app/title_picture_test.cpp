@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/resource.h"
 #include "app/title_picture.h"
+#include "editor/resource.h"
 #include "platform/graphics.h"
 #include "platform/headless/headless_host.h"
 #include "platform/host.h"

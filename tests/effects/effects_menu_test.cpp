@@ -3,8 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/commands.h"
-#include "app/resource.h"
+#include "editor/resource.h"
 #include "effects/effects.h"
 #include "tools/selection_fixture.h"
 #include "ui/buttons.h"

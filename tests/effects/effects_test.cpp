@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "app/commands.h"
 #include "image/canvas.h"
 #include "tools/selection_fixture.h"
 

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/commands.h"
 #include "app/editor_fixture.h"
 #include "exchange/dot_text.h"
+#include "exchange/io_error_box.h"
 #include "text/text_font.h"
 
 namespace {

@@ -1,6 +1,7 @@
 // GROB files on a real file system, in a folder of their own: the bytes
 // written, the checks of a load, and the failures that must lose nothing.
 #include "exchange/grob_file.h"
+#include "exchange/io_error_box.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -14,7 +15,6 @@
 #include <sstream>
 #include <string>
 
-#include "app/commands.h"
 #include "app/editor_fixture.h"
 #include "image/canvas.h"
 

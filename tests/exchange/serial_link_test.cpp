@@ -1,5 +1,6 @@
 // Sending to and receiving from the calculator through a pseudo-terminal
 // that plays the calculator's end of the cable.
+#include "exchange/io_error_box.h"
 #include "exchange/serial_link.h"
 
 #include <fcntl.h>
@@ -18,8 +19,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/commands.h"
 #include "app/editor_fixture.h"
+#include "exchange/grob_file.h"
 #include "platform/serial.h"
 
 namespace {

@@ -3,9 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/commands.h"
 #include "app/editor_fixture.h"
-#include "app/resource.h"
+#include "editor/resource.h"
 
 namespace {
 

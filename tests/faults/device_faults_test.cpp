@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/commands.h"
 #include "exchange/grob_text.h"
 #include "exchange/serial_link.h"
 #include "faults/faults_fixture.h"

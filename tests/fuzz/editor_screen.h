@@ -5,14 +5,14 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/resource.h"
 #include "app/startup.h"
+#include "editor/mouse.h"
+#include "editor/resource.h"
 #include "fuzz_host.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
 #include "platform/vga.h"
-#include "ui/mouse.h"
 
 inline FuzzHost& startEditorScreen() {
   static FuzzHost host;

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/commands.h"
 #include "editor_screen.h"
 #include "exchange/file_name_dialog.h"
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "app/commands.h"
 #include "app/editor_fixture.h"
+#include "exchange/file_name_dialog.h"
 
 namespace {
 

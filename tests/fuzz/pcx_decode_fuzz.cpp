@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/commands.h"
 #include "fuzz_folder.h"
 #include "fuzz_host.h"
 #include "pcx/pcx_import.h"

@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/editor_state.h"
+#include "editor/editor_state.h"
 #include "editor_screen.h"
 #include "exchange/grob_text.h"
 #include "exchange/serial_link.h"

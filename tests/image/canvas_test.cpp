@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/screen_layout.h"
+#include "editor/screen_layout.h"
 #include "ui/screen_fixture.h"
 
 namespace {

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "app/commands.h"
 #include "app/editor_fixture.h"
 #include "pcx/pcx_encoder.h"
 #include "pcx/pcx_import.h"

@@ -4,9 +4,8 @@
 
 #include <string>
 
-#include "print/dialog_fixture.h"
-#include "app/commands.h"
 #include "image/canvas.h"
+#include "print/dialog_fixture.h"
 #include "print/pcl_output.h"
 #include "print/scripted_printer.h"
 

@@ -4,10 +4,9 @@
 
 #include <string>
 
-#include "app/commands.h"
 #include "image/canvas.h"
-#include "ui/message_box.h"
 #include "print/dialog_fixture.h"
+#include "ui/message_box.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "app/editor_fixture.h"
-#include "app/commands.h"
 #include "image/canvas.h"
 #include "text/text_font.h"
 #include "text/text_tool.h"

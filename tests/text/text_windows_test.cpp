@@ -6,9 +6,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/commands.h"
 #include "app/editor_fixture.h"
-#include "app/scramble.h"
+#include "editor/scramble.h"
 #include "text/help_screen.h"
 #include "text/info_pages.h"
 #include "ui/window.h"

@@ -5,7 +5,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/commands.h"
 #include "image/canvas.h"
 #include "tools/selection_fixture.h"
 

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/resource.h"
+#include "editor/resource.h"
 #include "font.h"
 #include "text/text_font.h"
 

@@ -4,8 +4,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/resource.h"
 #include "blocks.h"
+#include "editor/resource.h"
 #include "text.h"
 #include "text/info_pages.h"
 

@@ -1,6 +1,6 @@
 #include "tools/shape_tool.h"
 
-#include "app/editor_state.h"
+#include "editor/editor_state.h"
 #include "tools/shape_fixture.h"
 
 namespace {

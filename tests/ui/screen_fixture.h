@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "app/resource.h"
-
-#include "app/editor_state.h"
+#include "editor/editor_state.h"
+#include "editor/mouse.h"
+#include "editor/resource.h"
 #include "image/grob_image.h"
 #include "platform/graphics.h"
 #include "platform/headless/headless_host.h"
@@ -22,7 +22,6 @@
 #include "platform/mouse_driver.h"
 #include "platform/vga.h"
 #include "tools/pen.h"
-#include "ui/mouse.h"
 
 class ScreenTest : public ::testing::Test {
  protected:

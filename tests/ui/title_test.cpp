@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/scramble.h"
+#include "editor/scramble.h"
 #include "platform/console.h"
 #include "ui/screen_fixture.h"
 

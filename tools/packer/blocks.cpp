@@ -1,6 +1,6 @@
 #include "blocks.h"
 
-#include "app/resource.h"
+#include "editor/resource.h"
 #include "title.h"
 
 namespace packer {

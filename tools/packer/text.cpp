@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/scramble.h"
+#include "editor/scramble.h"
 #include "platform/cp437.h"
 
 namespace packer {

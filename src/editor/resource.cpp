@@ -1,6 +1,7 @@
+#include "editor/resource.h"
+
 // The resource file is checked and read whole once, at start-up; every block
 // is then served from memory, so no reader can fail later.
-#include "app/resource.h"
 
 #include "platform/dos_files.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/resource.h"
-#include "app/scramble.h"
+#include "editor/resource.h"
+#include "editor/scramble.h"
 
 namespace {
 

@@ -1,6 +1,8 @@
-// The fixed editing screen: palette, frames, icons, panels, indicators, grid,
-// the coordinate readout and the full redraw.
+// The fixed editing screen: palette, frames, icons, panels, indicators, the
+// coordinate readout and the display's blanking. The full redraw, which
+// gathers every room's picture, is the top's (app/full_redraw.h).
 #pragma once
+#include "editor/screen_layout.h"
 #include "platform/graphics.h"
 
 struct IconCorner {
@@ -29,14 +31,15 @@ void drawScreen();
 void drawIcons();
 void drawColourIndicator();
 void drawCharSetIndicator();
-void drawGrid(bool shown);
 void updateReadout();
 // The readout showing two numbers of the caller's (zoom shows its own cells).
 void updateReadout(int x, int y);
-void fullRedraw();
 void highlightIcon(int i);
 // Told of every highlightIcon, after its swap; tests follow the icons with it.
 extern void (*highlightObserver)(int icon);
 
 // The palette registers as the graphics mode set them (start-up).
 extern gfx::PaletteType savedPalette;
+
+// The display switched off (true) while a picture is built, and on again.
+void blankDisplay(bool off);

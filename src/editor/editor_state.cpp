@@ -1,4 +1,4 @@
-#include "app/editor_state.h"
+#include "editor/editor_state.h"
 
 bool exitRequested = false;       // the exit was confirmed; ends the main loop
 bool snapMode = false;            // the pen writes only even cells

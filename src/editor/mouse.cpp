@@ -1,4 +1,4 @@
-#include "ui/mouse.h"
+#include "editor/mouse.h"
 
 #include <cmath>
 

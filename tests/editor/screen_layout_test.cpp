@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/editor_fixture.h"
+#include "app/full_redraw.h"
 #include "app/title_picture.h"
 #include "image/canvas.h"
 #include "tools/pen.h"

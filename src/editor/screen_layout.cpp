@@ -1,16 +1,12 @@
-#include "app/screen_layout.h"
+#include "editor/screen_layout.h"
 
 #include <vector>
 
-#include "app/editor_state.h"
-#include "app/resource.h"
-#include "app/title_picture.h"
-#include "image/canvas.h"
-#include "image/grob_image.h"
+#include "editor/editor_state.h"
+#include "editor/mouse.h"
+#include "editor/resource.h"
 #include "platform/graphics.h"
-#include "text/readout_labels.h"
-#include "tools/pen.h"
-#include "ui/mouse.h"
+#include "platform/vga.h"
 
 IconCorner iconTable[25];  // top-left corners of icons 1..24
 
@@ -159,12 +155,6 @@ void drawCharSetIndicator() {
   for (const auto& d : dots) gfx::bar(599 + 4 * d[0], 350 + 4 * d[1], 601 + 4 * d[0], 352 + 4 * d[1]);
 }
 
-void drawGrid(bool shown) {
-  gfx::setColour(shown ? 8 : 0);
-  for (int k = 0; k <= 62; ++k) gfx::line(43, 57 + 4 * k, 565, 57 + 4 * k);
-  for (int k = 0; k <= 129; ++k) gfx::line(46 + 4 * k, 54, 46 + 4 * k, 308);
-}
-
 void updateReadout() { updateReadout(mouseState.cellX, mouseState.cellY); }
 
 void updateReadout(int x, int y) {
@@ -172,24 +162,4 @@ void updateReadout(int x, int y) {
   drawReadoutNumber(y, 21);
 }
 
-void fullRedraw() {
-  blankDisplay(true);
-  gfx::clearDevice();
-  drawHeaderPictures();
-  drawScreen();
-  drawGrid(gridOn);
-  for (int16_t x = 0; x < kGrobWidth; ++x)
-    for (int16_t y = 0; y < kGrobHeight; ++y) showCell(x, y);
-  for (int x = 0; x < kGrobWidth; ++x)
-    for (int y = 0; y < kGrobHeight; ++y)
-      gfx::putPixel(kClipPreviewLeft + x, kPreviewTop + y, previewColours[clipImage.at(x, y)]);
-  for (int y = 0; y < kGrobHeight; ++y)
-    for (int x = 0; x < kGrobWidth; ++x)
-      gfx::putPixel(kBackupPreviewLeft + x, kPreviewTop + y, previewColours[backupImage.at(x, y)]);
-  drawColourIndicator();
-  drawReadoutLabels();
-  drawCharSetIndicator();
-  drawBrushIndicator();
-  updateReadout();
-  blankDisplay(false);
-}
+void blankDisplay(bool off) { vga::setDisplayEnabled(!off); }
