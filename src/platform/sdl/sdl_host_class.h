@@ -1,0 +1,93 @@
+// The SDL2 host's one object, shared by its two halves: the event pump,
+// input and capture (sdl_host.cpp), and the window and its presentation
+// (sdl_window.cpp). Only those two files include it.
+#pragma once
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
+#include "platform/capture_policy.h"
+#include "platform/host.h"
+#include "platform/vga.h"
+
+namespace platform {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+constexpr auto kPumpInterval = std::chrono::microseconds(1000);
+constexpr auto kFrameInterval = std::chrono::microseconds(16667);
+constexpr auto kQuietSpell = milliseconds(50);  // before a poll loop counts as idle
+constexpr int kIdlePolls = 100;                 // ... and this many quiet polls
+constexpr int kIdleWaitMs = 10;                 // one idle sleep
+constexpr auto kHeldReleaseLimit = milliseconds(100);
+
+constexpr int kLogicalWidth = vga::kWidth;
+constexpr int kLogicalHeight = vga::kHeight;
+
+class SdlHost final : public Host {
+ public:
+  SdlHost();
+  ~SdlHost() override { closeDisplay(); }
+
+  bool openDisplay() override;
+  void closeDisplay() override;
+  bool mouseAttached() override { return true; }
+  void poll(Poll kind) override;
+  void delay(unsigned milliseconds) override;
+  double secondsSinceMidnight() override;
+
+ private:
+  void checkStop();
+  bool idle(Clock::time_point now) const;
+  void pump(bool mayIdle);
+  bool releaseHeld();
+  bool handle(const SDL_Event& e);  // false: the event is held back
+  void handleKeyDown(const SDL_KeyboardEvent& k);
+  void handleKeyUp(const SDL_KeyboardEvent& k);
+  void handleText(const char* utf8);
+  bool handleButton(const SDL_MouseButtonEvent& b, bool down);
+  void handleWindow(const SDL_WindowEvent& w);
+  void apply(capture::Event event);
+  void setCapture(capture::State next);
+  bool changed() const;
+  void presentIfDue();
+  void present();
+  void presentSurface();
+  void layout();
+  bool softwareOnly() const;
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  bool useSurface_ = false;  // no renderer: frames are scaled into the window surface
+  std::vector<uint32_t> frame_ = std::vector<uint32_t>(kLogicalWidth * kLogicalHeight);
+  std::vector<uint32_t> shown_;  // the frame last scaled into the surface; empty: none
+  std::vector<int> columnOf_;    // window column -> logical column, for the surface's scale
+  std::vector<SDL_Rect> bands_;  // the window rows a present changed
+  SDL_Rect viewport_{0, 0, kLogicalWidth, kLogicalHeight};
+  double mouseScale_ = 1;  // window pixels per logical pixel
+
+  capture::State capture_ = capture::State::initial;
+  uint16_t buttons_ = 0;    // buttons as the driver has them
+  uint16_t unseen_ = 0;     // pressed since the program last polled the mouse
+  uint16_t swallowed_ = 0;  // pressed to capture: their release is not passed on
+  Clock::time_point pressTime_{};
+  bool held_ = false;  // heldEvent_ waits until its press has been seen
+  SDL_Event heldEvent_{};
+  int altCode_ = -1;  // Alt + keypad digits so far, -1 when none
+  bool closeEvent_ = false;  // the last event handled was the window's close
+
+  bool windowDirty_ = true;
+  uint64_t seenVga_ = 0;
+  uint64_t seenMouse_ = 0;
+  uint64_t seenSerial_ = 0;
+  Clock::time_point lastPump_{};
+  Clock::time_point lastPresent_{};
+  Clock::time_point lastActivity_{};
+  int quietPolls_ = 0;
+};
+
+}  // namespace platform

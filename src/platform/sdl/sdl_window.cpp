@@ -1,0 +1,269 @@
+// The SDL2 host's window: opening it, laying the logical screen into it, and
+// presenting frames through the renderer or, where the only renderer draws
+// with the CPU, straight into the window's surface.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/mouse_driver.h"
+#include "platform/present.h"
+#include "platform/sdl/sdl_host_class.h"
+
+namespace platform {
+namespace {
+
+// Where no desktop answers, SDL falls back to video drivers that draw into
+// memory, or on a console without a picture: a window there would wait,
+// unseen, for a key that nobody can give. They count as no display unless
+// the user chose the driver by name.
+bool showsNothing(const char* driver) {
+  const char* chosen = std::getenv("SDL_VIDEODRIVER");
+  if (chosen && *chosen) return false;
+  if (!driver) return true;
+  const std::string name = driver;
+  return name == "offscreen" || name == "dummy" || name == "evdev";
+}
+
+}  // namespace
+
+bool SdlHost::openDisplay() {
+  if (window_) return true;
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  // The editor blanks its own screen; the desktop's saver may run as usual.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "telmix: no display: %s\n", SDL_GetError());
+    return false;
+  }
+  if (showsNothing(SDL_GetCurrentVideoDriver())) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  int scale = 1;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+    scale = std::max(1, std::min(usable.w / kLogicalWidth, usable.h / kLogicalHeight));
+  }
+  window_ = SDL_CreateWindow(std::string(capture::windowTitle(capture_)).c_str(),
+                             SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             kLogicalWidth * scale, kLogicalHeight * scale, SDL_WINDOW_RESIZABLE);
+  // TELMIX_PRESENT=surface or =renderer chooses the way; by default the
+  // surface is used when no hardware renderer is there.
+  const char* way = std::getenv("TELMIX_PRESENT");
+  const std::string chosen = way ? way : "";
+  useSurface_ = chosen == "surface";
+  if (window_ && !useSurface_) {
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    if (renderer_ && chosen != "renderer" && softwareOnly()) {
+      SDL_DestroyRenderer(renderer_);
+      renderer_ = nullptr;
+      useSurface_ = true;
+    }
+  }
+  // The window's own surface, not one that SDL would put on a renderer
+  // again: X11 then blits it with shared memory.
+  if (useSurface_) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (window_ && useSurface_ && !SDL_GetWindowSurface(window_)) useSurface_ = false;
+  if (window_ && !useSurface_ && !renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (renderer_) {
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                 kLogicalWidth, kLogicalHeight);
+  }
+  shown_.clear();
+  if (!texture_ && !useSurface_) {
+    std::fprintf(stderr, "telmix: cannot open a window: %s\n", SDL_GetError());
+    closeDisplay();
+    return false;
+  }
+  SDL_SetWindowMinimumSize(window_, kLogicalWidth / 2, kLogicalHeight / 2);
+  SDL_StartTextInput();
+  capture_ = capture::State::initial;
+  buttons_ = unseen_ = swallowed_ = 0;
+  held_ = false;
+  altCode_ = -1;
+  windowDirty_ = true;
+  lastActivity_ = lastPump_ = Clock::now();
+  lastPresent_ = lastActivity_ - kFrameInterval;
+  quietPolls_ = 0;
+  return true;
+}
+
+// The window goes; SDL's video stays initialised until the process ends, since
+// quitting it unloads the X libraries, which leaves their allocations to the
+// leak checker as leaks.
+void SdlHost::closeDisplay() {
+  if (!window_) return;
+  SDL_SetRelativeMouseMode(SDL_FALSE);
+  SDL_StopTextInput();
+  if (texture_) SDL_DestroyTexture(texture_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  SDL_DestroyWindow(window_);
+  texture_ = nullptr;
+  renderer_ = nullptr;
+  window_ = nullptr;
+  SDL_PumpEvents();  // let the window go from the screen now
+}
+
+bool SdlHost::changed() const {
+  return windowDirty_ || vga::changeCount() != seenVga_ || mousedrv::changeCount() != seenMouse_;
+}
+
+void SdlHost::presentIfDue() {
+  if (changed() && Clock::now() - lastPresent_ >= kFrameInterval) present();
+}
+
+void SdlHost::layout() {
+  int outW = kLogicalWidth;
+  int outH = kLogicalHeight;
+  SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+  const int whole = std::min(outW / kLogicalWidth, outH / kLogicalHeight);
+  int w;
+  int h;
+  if (whole >= 1) {
+    w = kLogicalWidth * whole;
+    h = kLogicalHeight * whole;
+  } else {  // smaller than the logical screen: shrink, aspect kept
+    const double s = std::min(double(outW) / kLogicalWidth, double(outH) / kLogicalHeight);
+    w = std::max(1, int(kLogicalWidth * s));
+    h = std::max(1, int(kLogicalHeight * s));
+  }
+  viewport_ = {(outW - w) / 2, (outH - h) / 2, w, h};
+  int winW = outW;
+  int winH = outH;
+  SDL_GetWindowSize(window_, &winW, &winH);
+  mouseScale_ = (double(w) / kLogicalWidth) * (outW > 0 ? double(winW) / outW : 1.0);
+  if (mouseScale_ <= 0) mouseScale_ = 1;
+}
+
+// True when the renderer draws with the CPU: SDL's own software renderer,
+// or OpenGL whose driver rasterises in software (Mesa's llvmpipe, softpipe,
+// swrast), which spends far more of the CPU than a plain blit.
+bool SdlHost::softwareOnly() const {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer_, &info) != 0 || !info.name) return false;
+  const std::string name = info.name;
+  if (name == "software") return true;
+  if (name.rfind("opengl", 0) != 0 || !SDL_GL_GetCurrentContext()) return false;
+  using GetString = const unsigned char* (*)(unsigned int);
+  const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (!getString) return false;
+  constexpr unsigned int kGlRenderer = 0x1F01;
+  const unsigned char* text = getString(kGlRenderer);
+  if (!text) return false;
+  const std::string renderer = reinterpret_cast<const char*>(text);
+  for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software"})
+    if (renderer.find(soft) != std::string::npos) return true;
+  return false;
+}
+
+// The frame scaled on the CPU into the window surface: the largest whole
+// factor that fits, centred on black, as the renderer shows it. Only the
+// logical rows that differ from the frame last shown are scaled and sent.
+void SdlHost::presentSurface() {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);  // a new one after a resize
+  if (!surface) return;
+  const bool whole = windowDirty_ || shown_.empty();
+  renderFrame(frame_.data(), true);
+  if (whole) {
+    int winW = surface->w, winH = surface->h;
+    SDL_GetWindowSize(window_, &winW, &winH);
+    const int outW = surface->w, outH = surface->h;
+    const int factor = std::min(outW / kLogicalWidth, outH / kLogicalHeight);
+    int w, h;
+    if (factor >= 1) {
+      w = kLogicalWidth * factor;
+      h = kLogicalHeight * factor;
+    } else {
+      const double sc = std::min(double(outW) / kLogicalWidth, double(outH) / kLogicalHeight);
+      w = std::max(1, int(kLogicalWidth * sc));
+      h = std::max(1, int(kLogicalHeight * sc));
+    }
+    viewport_ = {(outW - w) / 2, (outH - h) / 2, w, h};
+    mouseScale_ = (double(w) / kLogicalWidth) * (outW > 0 ? double(winW) / outW : 1.0);
+    if (mouseScale_ <= 0) mouseScale_ = 1;
+    columnOf_.resize(static_cast<size_t>(w));
+    for (int x = 0; x < w; ++x) columnOf_[x] = x * kLogicalWidth / w;
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    shown_.assign(frame_.size(), 0);
+  }
+  const bool direct = surface->format->BytesPerPixel == 4 && surface->format->Rmask == 0x00FF0000 &&
+                      surface->format->Gmask == 0x0000FF00 && surface->format->Bmask == 0x000000FF;
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  bands_.clear();
+  const int w = viewport_.w, h = viewport_.h;
+  int lastRow = -1;
+  bool rowChanged = false;
+  for (int y = 0; y < h; ++y) {
+    const int row = y * kLogicalHeight / h;
+    const uint32_t* src = frame_.data() + row * kLogicalWidth;
+    if (row != lastRow) {
+      rowChanged = whole || !std::equal(src, src + kLogicalWidth, shown_.data() + row * kLogicalWidth);
+      lastRow = row;
+    }
+    if (!rowChanged) continue;
+    auto* dst = reinterpret_cast<uint8_t*>(surface->pixels) + (viewport_.y + y) * surface->pitch;
+    if (direct) {
+      auto* out = reinterpret_cast<uint32_t*>(dst) + viewport_.x;
+      for (int x = 0; x < w; ++x) out[x] = src[columnOf_[x]];
+    } else {
+      for (int x = 0; x < w; ++x) {
+        const uint32_t c = src[columnOf_[x]];
+        const uint32_t mapped = SDL_MapRGB(surface->format, (c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
+        std::memcpy(dst + (viewport_.x + x) * surface->format->BytesPerPixel, &mapped, surface->format->BytesPerPixel);
+      }
+    }
+    const int top = viewport_.y + y;
+    if (!bands_.empty() && bands_.back().y + bands_.back().h == top) {
+      ++bands_.back().h;
+    } else {
+      bands_.push_back({viewport_.x, top, w, 1});
+    }
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  shown_ = frame_;
+  if (whole) {
+    SDL_UpdateWindowSurface(window_);
+  } else if (!bands_.empty()) {
+    SDL_UpdateWindowSurfaceRects(window_, bands_.data(), static_cast<int>(bands_.size()));
+  }
+}
+
+void SdlHost::present() {
+  seenVga_ = vga::changeCount();
+  seenMouse_ = mousedrv::changeCount();
+  if (useSurface_) {
+    presentSurface();
+    windowDirty_ = false;
+    lastPresent_ = Clock::now();
+    return;
+  }
+  windowDirty_ = false;
+  lastPresent_ = Clock::now();
+  layout();
+
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
+    if (pitch == kLogicalWidth * 4) {
+      renderFrame(static_cast<uint32_t*>(pixels), true);
+    } else {
+      renderFrame(frame_.data(), true);
+      for (int y = 0; y < kLogicalHeight; ++y) {
+        std::copy_n(frame_.data() + y * kLogicalWidth, kLogicalWidth,
+                    reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch));
+      }
+    }
+    SDL_UnlockTexture(texture_);
+  }
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, texture_, nullptr, &viewport_);
+  SDL_RenderPresent(renderer_);
+}
+
+}  // namespace platform
