@@ -12,7 +12,7 @@ PictureKind pictureKindOf(const std::vector<unsigned char>& bytes) {
   if (startsWith("\x89PNG\r\n\x1a\n")) return PictureKind::png;
   if (bytes.size() >= 2 && bytes[0] == 'P' && bytes[1] >= '1' && bytes[1] <= '6')
     return PictureKind::pnm;
-  if (startsWith("HPHP48-")) return PictureKind::grobBinary;
+  if (startsWith("HPHP48-") || startsWith("HPHP49-")) return PictureKind::grobBinary;
   if (startsWith("%%HP") || startsWith("GROB")) return PictureKind::grobText;
   if (bytes.size() >= 128 && bytes[0] == 0x0A && bytes[2] == 1) return PictureKind::pcx;
   return PictureKind::unknown;
