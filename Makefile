@@ -2,7 +2,7 @@
 # builds with sanitizers and runs every test. Both install what is missing.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test deps build build-test bench install clean fuzz build-fuzz soak
+.PHONY: run test deps build build-test bench install clean fuzz build-fuzz soak deb
 PREFIX ?= /usr/local
 
 deps:
@@ -26,6 +26,19 @@ test: build-test
 # entry, icon and manual pages under PREFIX.
 install: build
 	cmake --install build --prefix $(PREFIX)
+
+# The Debian package build-deb/telmix_VERSION_ARCH.deb (CPack, from the install
+# rules with prefix /usr), built with Debian's hardening flags and checked by
+# lintian and appstreamcli.
+deb: deps
+	cmake -S . -B build-deb -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
+	  -DTELMIX_TESTS=OFF -DTELMIX_BENCH=OFF \
+	  -DCMAKE_CXX_FLAGS="$$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CPPFLAGS) $$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CXXFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get LDFLAGS)"
+	cmake --build build-deb -j $(JOBS)
+	rm -f build-deb/telmix_*.deb
+	cd build-deb && cpack -G DEB
+	bash packaging/check-deb.sh build-deb/telmix_*.deb
 
 bench: deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTELMIX_TESTS=OFF
@@ -51,4 +64,4 @@ soak: build-test
 	build-test/telmix-soak $(SOAK_SEED) $(SOAK_STEPS)
 
 clean:
-	rm -rf build build-test build-bench build-fuzz
+	rm -rf build build-test build-bench build-fuzz build-deb

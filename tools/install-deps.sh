@@ -5,6 +5,10 @@ packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev libbench
           xvfb xdotool x11-apps python3 netpbm)
 # `install-deps.sh fuzz`: also clang with its libFuzzer, for the fuzz drivers.
 [ "${1:-}" = fuzz ] && packages+=(clang libfuzzer-14-dev libclang-rt-14-dev)
+# The Debian package: made by CPack (dpkg-shlibdeps, file), checked by lintian
+# and appstreamcli, installed with the triggers that register its MIME type
+# and desktop entry.
+packages+=(dpkg-dev fakeroot file lintian appstream shared-mime-info desktop-file-utils man-db)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -6,7 +6,9 @@
 #include "convert/fit_and_dither.h"
 #include "convert/write_picture.h"
 
-constexpr const char* kTelmixVersion = "1.0";
+// The build passes the version of project() in CMakeLists.txt, the one place
+// it is written; the package takes the same.
+constexpr const char* kTelmixVersion = TELMIX_VERSION;
 
 struct ConvertRequest {
   std::string input, output;

@@ -192,15 +192,15 @@ class Peer {
       pollfd pfd{master_, POLLIN, 0};
       if (::poll(&pfd, 1, 20) > 0 && (pfd.revents & POLLIN)) {
         char buffer[512];
-        (void)::read(master_, buffer, sizeof buffer);
+        [[maybe_unused]] const auto got = ::read(master_, buffer, sizeof buffer);
       }
       const int r = std::uniform_int_distribution<int>(0, 999)(random_);
       if (r < 5) {
-        (void)::write(master_, stream.data(), stream.size());
+        [[maybe_unused]] const auto sent = ::write(master_, stream.data(), stream.size());
       } else if (r < 30) {
         char noise[16];
         for (char& c : noise) c = static_cast<char>(random_());
-        (void)::write(master_, noise, sizeof noise);
+        [[maybe_unused]] const auto sent = ::write(master_, noise, sizeof noise);
       }
     }
   }
