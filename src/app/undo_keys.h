@@ -1,0 +1,10 @@
+// Ctrl+Z and Ctrl+Y: the picture's last step taken back and brought back,
+// said in the message box ("Undo: 3 of 17") for a second or until the next
+// key or click.
+#pragma once
+
+void undoPictureStep();
+void redoPictureStep();
+// The main loop's part: the box goes after a second, or at once when a key
+// waits or a button is held.
+void expireHistoryMessage();
