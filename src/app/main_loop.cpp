@@ -50,6 +50,7 @@ void keyboardStep() {
   // The window's close button asks the same question as Esc.
   if (platform::takeCloseRequest()) {
     hidePointer();
+    dropHistoryMessage();
     dispatchKey(kKeyEsc);
     afterKey();
     return;
@@ -57,6 +58,7 @@ void keyboardStep() {
   if (!keyWaiting()) return;
   const uint16_t code = readKey();
   hidePointer();
+  dropHistoryMessage();
   // Each key's command is a step of the picture's history of its own.
   endPictureStep();
   dispatchKey(code);

@@ -37,12 +37,16 @@ void redoPictureStep() {
 
 void expireHistoryMessage() {
   if (!messageShown) return;
-  const bool actionWaiting = anyButtonHeld() || keyWaiting();
   const double elapsed = timeOfDaySeconds() - messageStamp;
   // Across midnight the difference is negative: the box goes then too.
-  if (!actionWaiting && elapsed >= 0.0 && elapsed < kMessageSeconds) return;
+  if (!anyButtonHeld() && elapsed >= 0.0 && elapsed < kMessageSeconds) return;
   hidePointer();
-  removeMessageBox();
+  dropHistoryMessage();
   showPointer();
+}
+
+void dropHistoryMessage() {
+  if (!messageShown) return;
+  removeMessageBox();
   messageShown = false;
 }

@@ -5,6 +5,8 @@
 
 void undoPictureStep();
 void redoPictureStep();
-// The main loop's part: the box goes after a second, or at once when a key
-// waits or a button is held.
+// The main loop's part: the box goes after a second or when a button is
+// held; dropHistoryMessage takes it away at once (a key came), the pointer
+// hidden by the caller.
 void expireHistoryMessage();
+void dropHistoryMessage();
