@@ -105,12 +105,13 @@ void printPicture(const PrintDialog& d) {
 void showPrinterFailure() {
   flushKeys();
   waitRelease();
-  messageBoxLine1(printerFailureText());
   if (printSettings.refused) {
-    // CUPS's own words on the second line, cut to the box's width.
+    // The queue's name and CUPS's own words, each cut to the box's width.
+    messageBoxLine1(printerFailureText().substr(0, kMessageColumns));
     messageBoxLine2(printSettings.refusal.substr(0, kMessageColumns));
     messageBoxLine3("(press a key or click to go on)");
   } else {
+    messageBoxLine1(printerFailureText());
     messageBoxLine2("(press a key or click to go on)");
   }
   showPointer();
