@@ -5,7 +5,9 @@
 # The editor prints to it through telmix-play: once raw (the PCL bytes must
 # be exactly those a device file gets), once rendered (an A4 PNG at the
 # print's resolution with the picture's ink where the PCL puts it), and once
-# to a queue that does not exist (the printer message, no job).
+# to a queue that does not exist (the printer message, no job). The unit
+# checks CupsServer.* then run against it: CUPS's reasons for a missing queue
+# and for a queue that rejects jobs, and a job to the default queue ("cups:").
 #   run-cups-test.sh TELMIX-PLAY TELMIX.TLX TELMIX-TESTS
 set -u
 play=$1 resource=$2 unit_tests=$3
@@ -172,8 +174,12 @@ PLAY
 run_print cups:no-such-queue
 sleep 1
 [ -e "$work/out/job-3" ] && fail "a job went out for a queue that does not exist"
-# The port's account of both refusals, in CUPS's own words.
+# The port's account of both refusals, in CUPS's own words, and a job to
+# the default queue.
+timeout 20 lpadmin -d telmix-test || fail "lpadmin could not set the default queue"
 TELMIX_CUPS_TEST=1 timeout 60 "$unit_tests" --gtest_filter='CupsServer.*' > "$work/unit.txt" 2>&1 ||
   { cat "$work/unit.txt" >&2; fail "the unit checks against the server failed"; }
-grep -q "PASSED.*2 tests" "$work/unit.txt" || { cat "$work/unit.txt" >&2; fail "the unit checks did not run"; }
-echo "cups test: raw, rendered and missing queue as expected"
+grep -q "PASSED.*3 tests" "$work/unit.txt" || { cat "$work/unit.txt" >&2; fail "the unit checks did not run"; }
+default_job=$(wait_job 3) || exit 1
+[ "$(head -c 4 "$default_job" | tail -c 3)" = PNG ] || fail "the default queue's job is not a rendered page"
+echo "cups test: raw, rendered, missing, refusing and default queue as expected"

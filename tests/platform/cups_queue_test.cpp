@@ -64,4 +64,15 @@ TEST_F(CupsServer, AQueueThatRejectsJobsRefusesAtTheEnd) {
   std::printf("CUPS says: %s\n", reason.c_str());
 }
 
+// "cups:" is the server's default queue (telmix-test there), which gets the
+// page rendered; the script checks what its backend received.
+TEST_F(CupsServer, TheDefaultQueueIsTheServers) {
+  ::setenv("TELMIX_LPT1", "cups:", 1);
+  ASSERT_NE(printer::initialise(1) & printer::kSelected, 0);
+  for (uint8_t b : {uint8_t{27}, uint8_t{'E'}}) EXPECT_NE(printer::printByte(1, b) & printer::kSelected, 0);
+  printer::endJob(1);
+  std::string queue, reason;
+  EXPECT_FALSE(printer::lastJobRefused(1, queue, reason)) << queue << ": " << reason;
+}
+
 }  // namespace
