@@ -2,6 +2,7 @@
 
 #include "app/full_redraw.h"
 #include "app/idle.h"
+#include "app/undo_keys.h"
 #include "editor/editor_state.h"
 #include "editor/mouse.h"
 #include "editor/screen_layout.h"
@@ -12,6 +13,7 @@
 #include "exchange/io_error_box.h"
 #include "exchange/transfer_menu.h"
 #include "image/canvas.h"
+#include "image/picture_history.h"
 #include "pcx/pcx_import.h"
 #include "platform/graphics.h"
 #include "print/print_dialog.h"
@@ -82,10 +84,11 @@ bool canvasHasPointer() { return pointerIn(43, 54, 564, 307); }
 
 void keySend() { flushKeys(); highlightIcon(2); exportGrob(true); highlightIcon(2); flushKeys(); }
 void keyReceive() { flushKeys(); highlightIcon(2); importGrob(true); highlightIcon(2); flushKeys(); }
-void keyUp() { scrollPicture(0); }
-void keyDown() { scrollPicture(1); }
-void keyLeft() { scrollPicture(2); }
-void keyRight() { scrollPicture(3); }
+// A run of arrow scrolls is one step of the history.
+void keyUp() { continueScrollRun(); scrollPicture(0); }
+void keyDown() { continueScrollRun(); scrollPicture(1); }
+void keyLeft() { continueScrollRun(); scrollPicture(2); }
+void keyRight() { continueScrollRun(); scrollPicture(3); }
 void keyHelp() { flushKeys(); highlightIcon(6); runHelpScreen(); highlightIcon(6); flushKeys(); }
 void keyPcx() { flushKeys(); highlightIcon(5); runPcxSequence(); flushKeys(); }
 void keyRedraw() { flushKeys(); fullRedraw(); flushKeys(); }
@@ -166,6 +169,7 @@ constexpr KeyRow keyTable[] = {
     {'4', keyFlipDiagonal},   {'5', keyInvert},
     {kKeyIns, keySnap},       {kKeyDel, keyDefaultLock}, {kKeyHome, keyVerticalOnly},
     {kKeyEnd, keyHorizontalOnly}, {kKeyPgUp, keyCanvasLock}, {kKeyPgDn, keySpecial},
+    {26, undoPictureStep},    {25, redoPictureStep},     // Ctrl+Z, Ctrl+Y
 };
 
 // --- the icon table -----------------------------------------------------------

@@ -2,10 +2,12 @@
 
 #include "app/dispatch.h"
 #include "app/idle.h"
+#include "app/undo_keys.h"
 #include "editor/editor_state.h"
 #include "editor/mouse.h"
 #include "editor/screen_layout.h"
 #include "image/canvas.h"
+#include "image/picture_history.h"
 #include "platform/host.h"
 #include "tools/pen.h"
 
@@ -48,6 +50,7 @@ void keyboardStep() {
   // The window's close button asks the same question as Esc.
   if (platform::takeCloseRequest()) {
     hidePointer();
+    dropHistoryMessage();
     dispatchKey(kKeyEsc);
     afterKey();
     return;
@@ -55,7 +58,11 @@ void keyboardStep() {
   if (!keyWaiting()) return;
   const uint16_t code = readKey();
   hidePointer();
+  dropHistoryMessage();
+  // Each key's command is a step of the picture's history of its own.
+  endPictureStep();
   dispatchKey(code);
+  endPictureStep();
   afterKey();
 }
 
@@ -97,11 +104,18 @@ void runMainLoopPass() {
   if (specialMode && onCanvas && anyButtonHeld()) joinPenStroke();
   if (screenSaverEnabled) idleCheck();
   readoutCheck();
+  expireHistoryMessage();
   keyboardStep();
-  if (mouseState.cellX == kNoCell)
+  // A pen stroke is one step, from the press on the canvas to the release;
+  // a click's command off the canvas is one of its own.
+  if (mouseState.cellX == kNoCell) {
+    endPictureStep();
     dispatchClick();
-  else
+    endPictureStep();
+  } else {
     penStep();
+    if (!anyButtonHeld()) endPictureStep();
+  }
 }
 
 void runMainLoop() {

@@ -10,6 +10,7 @@
 #include "editor/screen_layout.h"
 #include "image/canvas.h"
 #include "image/grob_image.h"
+#include "image/picture_history.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "print/pcl_output.h"
@@ -45,6 +46,7 @@ void setInitialValues() {
   initPrintSettings();
   initIconTable();
   clearAllPictures();
+  forgetPictureHistory();
 }
 
 void drawEditingScreen() {
@@ -127,6 +129,8 @@ int runTelmix(const std::string& startFile) {
   screenSaverEnabled = false;
   resetIdleTimer();
   if (!startFile.empty()) openStartPicture(startFile);
+  // The picture the editor starts with is where the history begins.
+  forgetPictureHistory();
 
   runMainLoop();
   leave();

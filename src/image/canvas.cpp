@@ -5,6 +5,7 @@
 #include "editor/editor_state.h"
 #include "editor/mouse.h"
 #include "image/grob_image.h"
+#include "image/picture_history.h"
 #include "platform/graphics.h"
 
 namespace {
@@ -20,9 +21,17 @@ void fillCell(int x, int y, uint8_t colour) {
   gfx::bar(cellLeft(x), cellTop(y), cellLeft(x) + 2, cellTop(y) + 2);
 }
 
+// Every change of a pixel is noted for the undo history here, where the
+// picture is written.
+void storeValue(int x, int y, uint8_t v) {
+  uint8_t& pixel = workImage.at(x, y);
+  if (pixelValue(pixel) != v) notePixelFlip(x * kGrobHeight + y);
+  pixel = v;
+}
+
 void writeCell(int x, int y, uint8_t v) {
   v = pixelValue(v);
-  workImage.at(x, y) = v;
+  storeValue(x, y, v);
   gfx::putPixel(kWorkPreviewLeft + x, kPreviewTop + y, previewColours[v]);
   fillCell(x, y, canvasColours[v]);
 }
@@ -44,6 +53,19 @@ void plotCell(int16_t x, int16_t y, uint8_t v) {
 
 void plotCellClipped(int16_t x, int16_t y, uint8_t v) {
   if (inPicture(x, y)) writeCell(x, y, v);
+}
+
+void storePixel(int16_t x, int16_t y, uint8_t v) {
+  if (inPicture(x, y)) storeValue(x, y, pixelValue(v));
+}
+
+// The history's own flips are not noted again: they are the step itself.
+void flipCells(const std::vector<uint16_t>& cells) {
+  for (uint16_t i : cells) {
+    if (i >= kGrobBytes) continue;
+    workImage.pixels[i] = static_cast<uint8_t>(pixelValue(workImage.pixels[i]) ^ 1);
+    showCell(static_cast<int16_t>(i / kGrobHeight), static_cast<int16_t>(i % kGrobHeight));
+  }
 }
 
 void redrawCell(int16_t x, int16_t y) {
@@ -133,6 +155,8 @@ void backupPicture() {
 
 void restorePicture() {
   frameBackupPanel(12);
+  for (int i = 0; i < kGrobBytes; ++i)
+    if (pixelValue(workImage.pixels[i]) != pixelValue(backupImage.pixels[i])) notePixelFlip(i);
   std::memcpy(workImage.pixels, backupImage.pixels, sizeof workImage.pixels);
   for (int y = 0; y < kGrobHeight; ++y)
     for (int x = 0; x < kGrobWidth; ++x) showCell(static_cast<int16_t>(x), static_cast<int16_t>(y));
@@ -144,6 +168,8 @@ void clearPicture() {
   gfx::bar(43, 54, 565, 308);  // cells and the gaps between them
   gfx::bar(kWorkPreviewLeft, kPreviewTop, kWorkPreviewLeft + kGrobWidth - 1,
            kPreviewTop + kGrobHeight - 1);
+  for (int i = 0; i < kGrobBytes; ++i)
+    if (workImage.pixels[i] != 0) notePixelFlip(i);
   std::memset(workImage.pixels, 0, sizeof workImage.pixels);
   // The fill took the grid lines with it.
   if (gridOn) drawGrid(true);

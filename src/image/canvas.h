@@ -4,12 +4,18 @@
 // None of them hides the pointer; the caller does.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 inline int cellLeft(int x) { return 43 + 4 * x; }
 inline int cellTop(int y) { return 54 + 4 * y; }
 
 void plotCell(int16_t x, int16_t y, uint8_t v);
 void plotCellClipped(int16_t x, int16_t y, uint8_t v);
+// The pixel only, noted for the undo history; the caller repaints it.
+void storePixel(int16_t x, int16_t y, uint8_t v);
+// Flips the pixels (indices into workImage) and repaints their cells and the
+// preview: an undo or redo of one step, which is not noted again.
+void flipCells(const std::vector<uint16_t>& cells);
 void redrawCell(int16_t x, int16_t y);
 void redrawCellClipped(int16_t x, int16_t y);
 void showCell(int16_t x, int16_t y);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "editor/mouse.h"
+#include "image/canvas.h"
 #include "image/grob_image.h"
 #include "platform/graphics.h"
 #include "platform/mouse_driver.h"
@@ -150,6 +151,7 @@ void convertPcxRegion(int fx, int fy) {
   }
   hidePointer();
   for (int x = 0; x < kGrobWidth; ++x)
-    for (int y = 0; y < kGrobHeight; ++y) workImage.at(x, y) = inkColours[captured.at(x, y)] ? 1 : 0;
+    for (int y = 0; y < kGrobHeight; ++y)
+      storePixel(static_cast<int16_t>(x), static_cast<int16_t>(y), inkColours[captured.at(x, y)] ? 1 : 0);
   confinePointer(0, 0, 639, 479);
 }

@@ -6,6 +6,7 @@
 // the next initialise, so an absent printer never holds the program for long.
 #include "platform/printer.h"
 
+#include "platform/cups_queue.h"
 #include "platform/devices.h"
 
 #include <fcntl.h>
@@ -16,6 +17,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <vector>
 
 namespace printer {
 namespace {
@@ -27,6 +29,11 @@ constexpr uint8_t kAbsent = kIoError;
 struct Port {
   int fd = -1;
   uint8_t status = kAbsent;  // of the last operation
+  // A CUPS queue instead of a device: the job is gathered and sent whole.
+  bool queued = false;
+  cupsqueue::Target target;
+  std::vector<uint8_t> job;
+  std::string refusedQueue, refusal;  // of the last job, when CUPS refused it
 };
 
 Port ports[2];  // LPT1, LPT2
@@ -38,6 +45,23 @@ Port& portOf(int port) { return ports[indexOf(port)]; }
 void closePort(Port& p) {
   if (p.fd >= 0) ::close(p.fd);
   p.fd = -1;
+  p.queued = false;
+  p.job.clear();
+}
+
+void refuse(Port& p, const std::string& reason) {
+  p.refusedQueue = cupsqueue::queueName(p.target);
+  p.refusal = reason;
+}
+
+uint8_t openQueue(Port& p) {
+  std::string reason;
+  if (!cupsqueue::queueExists(p.target, reason)) {
+    refuse(p, reason);
+    return kAbsent;
+  }
+  p.queued = true;
+  return kReady;
 }
 
 int openTarget(const std::string& path) {
@@ -72,13 +96,21 @@ std::string devicePath(int port) { return devices::devicePath("TELMIX_LPT", inde
 uint8_t initialise(int port) {
   Port& p = portOf(port);
   closePort(p);
-  p.fd = openTarget(devicePath(port));
+  p.refusedQueue.clear();
+  p.refusal.clear();
+  const std::string device = devicePath(port);
+  if (cupsqueue::parseDevice(device, p.target)) return p.status = openQueue(p);
+  p.fd = openTarget(device);
   p.status = p.fd >= 0 ? kReady : kAbsent;
   return p.status;
 }
 
 uint8_t printByte(int port, uint8_t value) {
   Port& p = portOf(port);
+  if (p.queued) {
+    p.job.push_back(value);
+    return p.status = kReady;
+  }
   if (p.fd < 0) return p.status = kAbsent;
   // A timed-out device refuses the rest of its job.
   if ((p.status & kTimeOut) != 0) return p.status;
@@ -88,13 +120,25 @@ uint8_t printByte(int port, uint8_t value) {
 
 uint8_t status(int port) {
   const Port& p = portOf(port);
-  return p.fd >= 0 ? p.status : kAbsent;
+  return p.fd >= 0 || p.queued ? p.status : kAbsent;
 }
 
 void endJob(int port) {
   Port& p = portOf(port);
+  if (p.queued) {
+    std::string reason;
+    if (!cupsqueue::submitJob(p.target, p.job, reason)) refuse(p, reason);
+  }
   closePort(p);
   p.status = kAbsent;
+}
+
+bool lastJobRefused(int port, std::string& queue, std::string& reason) {
+  const Port& p = portOf(port);
+  if (p.refusal.empty()) return false;
+  queue = p.refusedQueue;
+  reason = p.refusal;
+  return true;
 }
 
 void closeAll() {

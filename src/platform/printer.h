@@ -26,7 +26,12 @@ uint8_t printByte(int port, uint8_t value);
 // Function 2: the status without sending.
 uint8_t status(int port);
 // Ends the current job (closes the device); the next initialise opens it anew.
+// A CUPS queue (a device "cups:QUEUE", "cups:" or "cups:QUEUE:raw") gets the
+// job's bytes here, as one job.
 void endJob(int port);
+// True when CUPS refused the last job of the port, or its queue did not
+// exist at initialise: the queue's name and CUPS's reason.
+bool lastJobRefused(int port, std::string& queue, std::string& reason);
 void closeAll();
 
 }  // namespace printer

@@ -20,6 +20,9 @@ class MachinePrinter : public PrinterService {
   uint8_t initialise(int p) override { return printer::initialise(p + 1); }
   uint8_t printByte(int p, uint8_t value) override { return printer::printByte(p + 1, value); }
   void endJob(int p) override { printer::endJob(p + 1); }
+  bool refusedJob(int p, std::string& queue, std::string& reason) override {
+    return printer::lastJobRefused(p + 1, queue, reason);
+  }
 };
 
 MachinePrinter machinePrinter;
@@ -107,12 +110,22 @@ void sendPrinterBytes(const uint8_t* bytes, size_t count) {
                                                                    : kPrintNotSelected;
 }
 
+namespace {
+
+// A CUPS queue says at the job's end whether it took the job.
+void endPrintJob() {
+  service->endJob(printSettings.port);
+  printSettings.refused = service->refusedJob(printSettings.port, printSettings.refusedQueue, printSettings.refusal);
+}
+
+}  // namespace
+
 void printScreenArea(int x1, int y1, int x2, int y2) {
   printSettings.bytesAbandoned = false;
   initialisePrinter();
   if (printSettings.result == kPrintInitFailed) initialisePrinter();
   if (printSettings.result == kPrintInitFailed) {
-    service->endJob(printSettings.port);
+    endPrintJob();
     return;
   }
   const int left = std::min(x1, x2), right = std::max(x1, x2);
@@ -133,7 +146,9 @@ void printScreenArea(int x1, int y1, int x2, int y2) {
 
   sendControl("*rbC");
   sendControl("E");
-  service->endJob(printSettings.port);
+  endPrintJob();
 }
 
-bool printJobFailed() { return printSettings.result == kPrintInitFailed || printSettings.bytesAbandoned; }
+bool printJobFailed() {
+  return printSettings.result == kPrintInitFailed || printSettings.bytesAbandoned || printSettings.refused;
+}

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // The BIOS printer service: two operations, each returning the status byte
 // (bit 4 selected, bit 5 out of paper). Printers are numbered from 0 (LPT1).
@@ -14,6 +15,9 @@ class PrinterService {
   virtual uint8_t printByte(int printer, uint8_t value) = 0;
   // After the job: a device or file is closed, so that the job is complete.
   virtual void endJob(int /*printer*/) {}
+  // True when a CUPS queue refused the job (or did not exist): its name and
+  // CUPS's reason.
+  virtual bool refusedJob(int /*printer*/, std::string& /*queue*/, std::string& /*reason*/) { return false; }
 };
 
 constexpr uint8_t kPrinterSelected = 0x10;
@@ -36,6 +40,8 @@ struct PrintSettings {
   uint8_t result = 0;        // of the last printer operation
   uint16_t rowLength = 0;    // raster bytes per row, less one
   bool bytesAbandoned = false;  // some string or row of the last job was cut short
+  bool refused = false;         // a CUPS queue refused the last job
+  std::string refusedQueue, refusal;  // its name and CUPS's reason
 };
 
 extern PrintSettings printSettings;  // the printer module's settings and outcome

@@ -13,6 +13,7 @@ namespace {
 
 constexpr PrintFrame kFrames[4] = {{16, 6}, {23, 11}, {34, 17}, {45, 22}};
 constexpr int kResolutions[4] = {300, 150, 100, 75};
+constexpr size_t kMessageColumns = 57;  // of the 8-pixel font inside the message box
 
 // A choice outside 0..3 cannot come from the config menu; it is read as 100 dpi.
 int choiceIndex(int choice) { return choice >= 0 && choice <= 3 ? choice : 2; }
@@ -104,8 +105,15 @@ void printPicture(const PrintDialog& d) {
 void showPrinterFailure() {
   flushKeys();
   waitRelease();
-  messageBoxLine1(printerFailureText());
-  messageBoxLine2("(press a key or click to go on)");
+  if (printSettings.refused) {
+    // The queue's name and CUPS's own words, each cut to the box's width.
+    messageBoxLine1(printerFailureText().substr(0, kMessageColumns));
+    messageBoxLine2(printSettings.refusal.substr(0, kMessageColumns));
+    messageBoxLine3("(press a key or click to go on)");
+  } else {
+    messageBoxLine1(printerFailureText());
+    messageBoxLine2("(press a key or click to go on)");
+  }
   showPointer();
   for (;;) {
     pollMouse();
@@ -130,6 +138,7 @@ int printResolutionOf(int choice) { return kResolutions[choiceIndex(choice)]; }
 std::string printerFailureText() {
   if (!printJobFailed()) return {};
   const std::string port = "LPT" + std::to_string(printSettings.port + 1);
+  if (printSettings.refused) return "Printer " + port + ", CUPS queue " + printSettings.refusedQueue + ":";
   if (printSettings.result == kPrintInitFailed) return "Printer " + port + " is not ready: nothing was printed.";
   return "Printer " + port + " stopped: the page is not complete.";
 }

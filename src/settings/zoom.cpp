@@ -49,7 +49,7 @@ void repaintBlock(const ZoomState& s, Cell c) {
 
 // The canvas cell waits for the closing; the picture and the preview change now.
 void writeZoomPixel(const ZoomState& s, Cell c, uint8_t v) {
-  workImage.at(c.x, c.y) = v;
+  storePixel(c.x, c.y, v);
   gfx::putPixel(kWorkPreviewLeft + c.x, kPreviewTop + c.y, previewColours[v]);
   fillBlock(s, c, canvasColours[v]);
 }

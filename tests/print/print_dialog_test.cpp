@@ -172,6 +172,21 @@ TEST_F(PrintDialogTest, AFailedPrintIsSaidUntilAKeyOrClick) {
   }
 }
 
+// CUPS's reason is its own text, cut to the box; the queue is named above it.
+TEST_F(PrintDialogTest, ACupsRefusalNamesTheQueueAndTheReason) {
+  printerPortNumber = 2;
+  printer.refusedQueue = "office";
+  printer.refusal = "Destination \"office\" is not accepting jobs. And a reason far too long for the box.";
+  const std::string cut = printer.refusal.substr(0, 57);
+  play("key p\nwait 20\nclick left\nwait 50\nexpect-pixel 0 423 15\n" +
+       written(5, 430, "Printer LPT2, CUPS queue office:") + written(5, 443, cut) +
+       written(5, 456, "(press a key or click to go on)") + "wait 20\nkey x\nwait 20\n");
+  EXPECT_TRUE(printJobFailed());
+  EXPECT_EQ(printer.taken.substr(0, 2), "\x1b" "E") << "the job itself went out whole";
+  EXPECT_TRUE(screenAsBefore());
+  printerPortNumber = 1;
+}
+
 TEST_F(PrintDialogTest, AJobThatWentThroughSaysNothing) {
   printer.refusedCalls = {3, 4, 5, 6, 7, 8, 9, 10, 11};  // nine refusals, then taken
   play("key p\nwait 20\nclick left\nwait 50\nexpect-pixel 0 423 0\n");

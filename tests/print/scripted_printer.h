@@ -27,5 +27,11 @@ class ScriptedPrinter : public PrinterService {
     taken.push_back(static_cast<char>(value));
     return kPrinterSelected;
   }
+  std::string refusedQueue, refusal;  // a CUPS queue's refusal, said at the job's end
   void endJob(int) override { ++jobsEnded; }
+  bool refusedJob(int, std::string& queue, std::string& reason) override {
+    queue = refusedQueue;
+    reason = refusal;
+    return !refusal.empty();
+  }
 };

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "platform/console.h"
@@ -41,6 +42,7 @@ const char* stepName(const Step& step) {
     case Step::expectExit: return "expect-exit";
     case Step::expectPixel: return "expect-pixel";
     case Step::expectCell: return "expect-cell";
+    case Step::expectPicture: return "expect-picture";
     case Step::expectDisplay: return "expect-display";
     case Step::expectOutput: return "expect-output";
     case Step::expectOnlyOutput: return "expect-only-output";
@@ -225,6 +227,20 @@ void HeadlessHost::advance() {
   }
 }
 
+// The picture as a plain PBM, as `picture` writes it and `expect-picture`
+// reads it back.
+std::string HeadlessHost::pictureText() const {
+  std::string out = "P1\n131 64\n";
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 131; ++x) {
+      if (x) out += ' ';
+      out += picture_(x, y) ? '1' : '0';
+    }
+    out += '\n';
+  }
+  return out;
+}
+
 bool HeadlessHost::applyOutputStep(const Step& step, std::string& message) {
   switch (step.kind) {
     case Step::shot:
@@ -239,11 +255,7 @@ bool HeadlessHost::applyOutputStep(const Step& step, std::string& message) {
         return false;
       }
       std::ofstream out(step.text);
-      out << "P1\n131 64\n";
-      for (int y = 0; y < 64; ++y) {
-        for (int x = 0; x < 131; ++x) out << (x ? " " : "") << int(picture_(x, y) ? 1 : 0);
-        out << "\n";
-      }
+      out << pictureText();
       if (!out) {
         message = where(step) + ": cannot write " + step.text;
         return false;
@@ -264,6 +276,20 @@ bool HeadlessHost::applyOutputStep(const Step& step, std::string& message) {
       if (got != step.value) {
         message = where(step) + ": cell (" + std::to_string(step.x) + "," + std::to_string(step.y) + ") is " +
                   std::to_string(got) + ", expected " + std::to_string(step.value);
+        return false;
+      }
+      return true;
+    }
+    case Step::expectPicture: {
+      std::ifstream in(step.text);
+      std::stringstream text;
+      text << in.rdbuf();
+      if (!in || !picture_) {
+        message = where(step) + ": cannot read " + step.text;
+        return false;
+      }
+      if (text.str() != pictureText()) {
+        message = where(step) + ": the picture differs from " + step.text;
         return false;
       }
       return true;
@@ -307,6 +333,7 @@ bool HeadlessHost::finishAfterExit(std::string& message) {
     if (step.kind == Step::expectExit || step.kind == Step::machine) continue;
     if (step.kind == Step::wait) continue;
     if (step.kind == Step::shot || step.kind == Step::picture || step.kind == Step::expectCell ||
+        step.kind == Step::expectPicture ||
         step.kind == Step::expectOutput || step.kind == Step::expectOnlyOutput ||
         step.kind == Step::expectPixel || step.kind == Step::expectKeys || step.kind == Step::expectDisplay) {
       if (!applyOutputStep(step, message)) return false;

@@ -58,6 +58,7 @@ class HeadlessHost : public platform::Host {
   void advance();
   void keepRealTime(double before);
   bool applyOutputStep(const Step& step, std::string& message);
+  std::string pictureText() const;
   void fail(const std::string& message);
   std::string where(const Step& step) const;
 

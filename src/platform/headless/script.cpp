@@ -130,6 +130,10 @@ bool parseScript(const std::string& text, std::vector<Step>& steps, std::string&
       if (w.size() != 2) return bad(verb + " takes a file name");
       step.kind = verb == "shot" ? Step::shot : Step::picture;
       step.text = w[1];
+    } else if (verb == "expect-picture") {
+      if (w.size() != 2) return bad("expect-picture takes a file name");
+      step.kind = Step::expectPicture;
+      step.text = w[1];
     } else if (verb == "expect-exit") {
       if (w.size() != 1) return bad("expect-exit takes nothing");
       step.kind = Step::expectExit;

@@ -11,7 +11,7 @@ struct Step {
   enum Kind {
     move, press, release, click, key, wait, shot, picture, expectExit,
     expectPixel, expectCell, expectDisplay, expectOutput, expectOnlyOutput, expectKeys, machine,
-    close, motion,
+    close, motion, expectPicture,
   };
   Kind kind = wait;
   int line = 0;         // line of the script, for messages

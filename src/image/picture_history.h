@@ -1,0 +1,33 @@
+// The picture's undo history. The cell operations tell it every pixel whose
+// value they change, so a command cannot change the picture without leaving
+// a record; the main loop and the commands only say where one step ends.
+// A step keeps the pixels it flipped, as a list when they are few and as a
+// bit map of the whole picture (1048 bytes) when they are many, so no step
+// holds more than about 1 KB, and at most kHistorySteps steps are kept.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+constexpr int kHistorySteps = 256;
+
+// Pixel index i is byte i of GrobImage::pixels; its value is about to flip.
+void notePixelFlip(int index);
+// The changes noted since the last boundary become one step (none when they
+// cancel out). A new step drops the steps that were undone.
+void endPictureStep();
+// Arrow scrolls that follow each other make one step: called before such a
+// scroll, it opens the last step again when it was one and nothing was
+// undone or redone since.
+void continueScrollRun();
+// Undo and redo: the pixels of the step to flip back (empty when there is
+// none); the caller flips them without noting them.
+std::vector<uint16_t> takeUndoStep();
+std::vector<uint16_t> takeRedoStep();
+// Steps in force and steps kept (for "Undo: 3 of 17").
+int historyPosition();
+int historyLength();
+// The whole history goes (start-up, a new picture to begin from).
+void forgetPictureHistory();
+// Bytes the kept steps hold.
+size_t historyBytes();

@@ -1,0 +1,26 @@
+// A printer port whose device is a CUPS queue: "cups:QUEUE" (a rendered
+// page), "cups:" (the default queue) or "cups:QUEUE:raw" (the PCL bytes as
+// they are, for a printer that speaks PCL). A job's bytes are gathered and go
+// to the queue as one job when it ends.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace cupsqueue {
+
+struct Target {
+  std::string queue;  // empty: the default queue
+  bool raw = false;
+};
+
+// True when device names a CUPS queue; target then says which.
+bool parseDevice(const std::string& device, Target& target);
+// The queue's name for messages (the default queue's own name when there is one).
+std::string queueName(const Target& target);
+// True when the queue exists; else reason says why not, in CUPS's words.
+bool queueExists(const Target& target, std::string& reason);
+// Sends the job; false with CUPS's reason when the queue refuses it.
+bool submitJob(const Target& target, const std::vector<uint8_t>& pclJob, std::string& reason);
+
+}  // namespace cupsqueue

@@ -1,0 +1,78 @@
+#include "platform/cups_queue.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/printer.h"
+
+namespace {
+
+TEST(CupsQueue, DeviceNames) {
+  struct Case {
+    const char* device;
+    bool cups;
+    const char* queue;
+    bool raw;
+  };
+  const Case cases[] = {
+      {"cups:office", true, "office", false},  {"cups:", true, "", false},
+      {"cups:office:raw", true, "office", true}, {"cups::raw", true, "", true},
+      {"cups:a:b", true, "a:b", false},        {"/dev/usb/lp0", false, "", false},
+      {"printout-cups:x", false, "", false},   {"CUPS:office", false, "", false},
+  };
+  for (const Case& c : cases) {
+    cupsqueue::Target t;
+    EXPECT_EQ(cupsqueue::parseDevice(c.device, t), c.cups) << c.device;
+    if (!c.cups) continue;
+    EXPECT_EQ(t.queue, c.queue) << c.device;
+    EXPECT_EQ(t.raw, c.raw) << c.device;
+  }
+}
+
+// Against the private cupsd of tests/cups/run-cups-test.sh (CUPS_SERVER set
+// by it); skipped in the ordinary run.
+class CupsServer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::getenv("TELMIX_CUPS_TEST") == nullptr) GTEST_SKIP() << "needs the test's cupsd";
+  }
+  void TearDown() override { ::unsetenv("TELMIX_LPT1"); }
+};
+
+TEST_F(CupsServer, AQueueThatDoesNotExistIsNotReady) {
+  ::setenv("TELMIX_LPT1", "cups:no-such-queue", 1);
+  EXPECT_EQ(printer::initialise(1) & printer::kSelected, 0);
+  std::string queue, reason;
+  ASSERT_TRUE(printer::lastJobRefused(1, queue, reason));
+  EXPECT_EQ(queue, "no-such-queue");
+  EXPECT_NE(reason.find("does not exist"), std::string::npos) << reason;
+  printer::endJob(1);
+}
+
+TEST_F(CupsServer, AQueueThatRejectsJobsRefusesAtTheEnd) {
+  ::setenv("TELMIX_LPT1", "cups:telmix-closed:raw", 1);
+  ASSERT_NE(printer::initialise(1) & printer::kSelected, 0);
+  EXPECT_NE(printer::printByte(1, 27) & printer::kSelected, 0);
+  std::string queue, reason;
+  EXPECT_FALSE(printer::lastJobRefused(1, queue, reason));
+  printer::endJob(1);
+  ASSERT_TRUE(printer::lastJobRefused(1, queue, reason));
+  EXPECT_EQ(queue, "telmix-closed");
+  EXPECT_FALSE(reason.empty());
+  std::printf("CUPS says: %s\n", reason.c_str());
+}
+
+// "cups:" is the server's default queue (telmix-test there), which gets the
+// page rendered; the script checks what its backend received.
+TEST_F(CupsServer, TheDefaultQueueIsTheServers) {
+  ::setenv("TELMIX_LPT1", "cups:", 1);
+  ASSERT_NE(printer::initialise(1) & printer::kSelected, 0);
+  for (uint8_t b : {uint8_t{27}, uint8_t{'E'}}) EXPECT_NE(printer::printByte(1, b) & printer::kSelected, 0);
+  printer::endJob(1);
+  std::string queue, reason;
+  EXPECT_FALSE(printer::lastJobRefused(1, queue, reason)) << queue << ": " << reason;
+}
+
+}  // namespace
