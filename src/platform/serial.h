@@ -36,6 +36,10 @@ bool transmitterEmpty(int port);
 bool writeByte(int port, uint8_t value);
 // Line status bit 0: a received byte is ready.
 bool byteReceived(int port);
+// The device went away: a read gave an input/output error or the line hung
+// up (a USB adapter pulled out, the far end of a pseudo-terminal closed).
+// No byte comes any more; the next setLine opens the device afresh.
+bool lineDropped(int port);
 // The received byte (0 when none is ready).
 uint8_t readByte(int port);
 // Closes every open port (end of program, tests).
