@@ -19,6 +19,13 @@ void showPortFault(const char* trouble) {
   showTransferFault("COM" + std::to_string(activePort()), uartBase(comPortNumber), trouble);
 }
 
+// The device could not be opened: the box says the cause, the message box
+// what helps.
+void showOpenFault() {
+  const devices::OpenTrouble t = serial::openFailure(activePort());
+  showTransferFault("COM" + std::to_string(activePort()), uartBase(comPortNumber), t.cause, t.advice, t.fix);
+}
+
 // Seconds of the day now, for the quiet spell of a refused stream.
 double secondsNow() {
   int h = 0, m = 0, sec = 0, hundredths = 0;
@@ -140,7 +147,7 @@ void sendToCalculator() {
   showTransferBox(box, false);
   const GrobDigits digits = encodeGrobDigits();
   if (!openSerialPort()) {
-    showPortFault("cannot be opened");
+    showOpenFault();
   } else {
     const bool sent = sendGrobStream(digits);
     serial::endTransfer(activePort());
@@ -156,7 +163,7 @@ void receiveFromCalculator() {
   GrobReceive buffer;
   std::string refusal;
   if (!openSerialPort()) {
-    showPortFault("cannot be opened");
+    showOpenFault();
   } else {
     KeywordCheck keyword = KeywordCheck::open;
     long width = 0, height = 0;

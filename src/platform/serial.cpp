@@ -38,6 +38,7 @@ struct Port {
 };
 
 Port ports[4];               // COM1..COM4
+int openErrors[4] = {};      // errno of each port's last failed open
 uint64_t activity = 0;       // bytes moved on any port
 
 int indexOf(int port) { return port >= 1 && port <= 4 ? port - 1 : 0; }
@@ -73,18 +74,27 @@ bool setLine(int port) {
   if (p.fd >= 0 && (p.path != path || p.dropped)) closePort(p);
   if (p.fd < 0) {
     int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) return false;
+    if (fd < 0) {
+      openErrors[indexOf(port)] = errno;
+      return false;
+    }
     p.fd = fd;
     p.path = path;
   }
   p.stalled = false;
   p.lastQueued = 0;
   if (!configure(p.fd)) {
+    openErrors[indexOf(port)] = errno;
     closePort(p);
     return false;
   }
   p.inTransfer = true;
   return true;
+}
+
+devices::OpenTrouble openFailure(int port) {
+  return devices::openTrouble(devicePath(port), openErrors[indexOf(port)],
+                              "TELMIX_COM" + std::to_string(indexOf(port) + 1));
 }
 
 void endTransfer(int port) { portOf(port).inTransfer = false; }

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/devices.h"
+
 namespace serial {
 
 // The host device behind a port number 1..4 (other numbers act as 1).
@@ -19,6 +21,8 @@ std::string devicePath(int port);
 // cannot be opened or set. From here until endTransfer a transfer is under
 // way (transferInProgress).
 bool setLine(int port);
+// Why the last setLine of the port failed (devices::openTrouble).
+devices::OpenTrouble openFailure(int port);
 // The transfer started by setLine is over; the port stays open with its
 // modem lines as they are.
 void endTransfer(int port);
