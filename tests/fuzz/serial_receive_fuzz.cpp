@@ -61,6 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t written = 0;
   auto lastProgress = std::chrono::steady_clock::now();
   uint64_t lastSeen = startActivity;
+  int pollsSinceKey = 100;
   host.hook = [&](platform::Poll) {
     if (written < size) {
       const ssize_t n = ::write(peer, data + written, size - written);
@@ -72,8 +73,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       lastSeen = read;
       lastProgress = now;
     }
-    if (written == size && read == size && kbd::waitingBytes() == 0)
-      kbd::pushChar(27);  // the stream has stopped: the user gives up, or has read the refusal
+    // The stream has stopped, or the program waits with its refusal while
+    // bytes are still on their way: the user gives up, or has read it.
+    const bool quiet = read == size || now - lastProgress > std::chrono::seconds(1);
+    // A key at most every 100 polls, so that emptying the buffer ends.
+    if (written == size && quiet && kbd::waitingBytes() == 0 && ++pollsSinceKey > 100) {
+      kbd::pushChar(27);
+      pollsSinceKey = 0;
+    }
     if (now - lastProgress > std::chrono::seconds(10)) {
       std::fprintf(stderr, "fuzz: the receive made no progress for 10 s (%zu of %zu bytes written)\n", written, size);
       std::abort();
