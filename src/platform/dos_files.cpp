@@ -131,6 +131,7 @@ std::string failureText(int error) {
     case EROFS: return "on a read-only file system";
     case ENOSPC: return "the disk is full";
     case EDQUOT: return "the disk quota is used up";
+    case EFBIG: return "too large for the file system";
     case EIO: return "an input/output error";
     default: return "cannot be used";
   }

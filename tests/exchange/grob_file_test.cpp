@@ -246,6 +246,16 @@ TEST_F(GrobFileTest, NamesThatAreNoFileWriteNothing) {
   }
   EXPECT_EQ(entries(), 1u);
   EXPECT_TRUE(fs::is_empty("SUB"));
+  // A save says why too.
+  const std::pair<const char*, const char*> saves[] = {
+      {"SUB", "SUB: is a folder"},
+      {"NODIR\\X.GRB", "NODIR\\X.GRB: no such folder"},
+  };
+  for (const auto& [name, reason] : saves) {
+    grobFileName = name;
+    exportGrob(false);
+    EXPECT_EQ(grobIoReason, reason);
+  }
   grobFileName = "C:SUB\\PIC.GRB";  // a drive letter is ignored, folders as typed
   exportGrob(false);
   EXPECT_EQ(grobIoError, 0);
