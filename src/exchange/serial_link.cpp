@@ -170,7 +170,8 @@ void receiveFromCalculator() {
     if (waitForGrobStart(buffer)) {
       do {
         receiveSerialByte(buffer);
-        if (keyword == KeywordCheck::open) keyword = checkGrobKeyword(buffer, width, height);
+        // The byte stored when a key ended the wait is no byte of the stream.
+        if (keyword == KeywordCheck::open && !keyWaiting()) keyword = checkGrobKeyword(buffer, width, height);
       } while (buffer.count < kGrobStreamBytes && !keyWaiting() && !serial::lineDropped(activePort()) &&
                (keyword == KeywordCheck::open || keyword == KeywordCheck::right));
     }

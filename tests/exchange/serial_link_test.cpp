@@ -147,6 +147,8 @@ TEST_F(SerialLinkTest, AKeyEndsAReceiveAndChangesNothing) {
   };
   const Case cases[] = {
       {"before the G", "no picture yet", 300},
+      // The byte the key's pass stores is not taken for a wrong keyword.
+      {"inside the keyword", "GROB 13", 300},
       {"after the G", stream.substr(0, 500), 1000},
       // The key's pass still stores a byte: only with fewer than 2187 bytes
       // after the G is the stream short (the 2188th is a digit never decoded).
