@@ -68,6 +68,17 @@ void runLoadSequence() {
   if (grobIoError != 0) showIoErrorBox();
 }
 
+// Ctrl+S: back to the file the picture came from or went to last; with none
+// yet, the save sequence of S.
+void runSaveBackSequence() {
+  if (grobSaveBackPath.empty()) {
+    runSaveSequence();
+    return;
+  }
+  exportGrobToSaveBack();
+  if (grobIoError != 0) showIoErrorBox();
+}
+
 void runTransferResult(int result) {
   if (result == 1) exportGrob(true);
   else if (result == 2) importGrob(true);
@@ -117,6 +128,8 @@ void keyTransferMenu() {
   waitRelease();
 }
 void keySave() { waitRelease(); flushKeys(); highlightIcon(21); runSaveSequence(); highlightIcon(21); flushKeys(); waitRelease(); }
+constexpr uint16_t kKeyCtrlS = 19;  // the control code of Ctrl+S
+void keySaveBack() { waitRelease(); flushKeys(); highlightIcon(21); runSaveBackSequence(); highlightIcon(21); flushKeys(); waitRelease(); }
 void keyLoad() { waitRelease(); flushKeys(); highlightIcon(13); runLoadSequence(); highlightIcon(13); flushKeys(); waitRelease(); }
 void keyExit() { highlightIcon(8); exitRequested = confirmAction(kConfirmExit); highlightIcon(8); waitRelease(); }
 void keyClear() {
@@ -170,6 +183,7 @@ constexpr KeyRow keyTable[] = {
     {kKeyIns, keySnap},       {kKeyDel, keyDefaultLock}, {kKeyHome, keyVerticalOnly},
     {kKeyEnd, keyHorizontalOnly}, {kKeyPgUp, keyCanvasLock}, {kKeyPgDn, keySpecial},
     {26, undoPictureStep},    {25, redoPictureStep},     // Ctrl+Z, Ctrl+Y
+    {kKeyCtrlS, keySaveBack},
 };
 
 // --- the icon table -----------------------------------------------------------

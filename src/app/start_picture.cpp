@@ -1,5 +1,7 @@
 #include "app/start_picture.h"
 
+#include <cstdio>
+
 #include "convert/convert.h"
 #include "editor/mouse.h"
 #include "exchange/grob_file.h"
@@ -10,11 +12,20 @@ void openStartPicture(const std::string& path) {
   GrobImage image{};
   std::string error;
   if (!pictureFromFile(path, FitMode::fit, MonoOptions{}, image, error)) {
+    // The reason goes to the terminal that started the editor as well as to
+    // the message box under the error box.
+    std::fprintf(stderr, "telmix: %s\n", error.c_str());
     grobIoError = 1;
+    grobIoReason = error;
     showIoErrorBox();
     grobIoError = 0;
+    grobIoReason.clear();
     return;
   }
+  // A 131 x 64 GROB is the file Ctrl+S saves back to; a picture of another
+  // kind or size is never overwritten with GROB text.
+  char stream[kGrobStreamBytes];
+  if (readGrobFileAt(path, stream) == 0) grobSaveBackPath = path;
   hidePointer();
   for (int16_t y = 0; y < kGrobHeight; ++y)
     for (int16_t x = 0; x < kGrobWidth; ++x) plotCell(x, y, image.at(x, y));

@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -50,9 +51,14 @@ bool readPictureFile(const std::string& path, GreyPicture& picture, std::string&
     error = "is a folder";
     return false;
   }
+  if (!std::filesystem::exists(path, ec)) {
+    error = "no such file";
+    return false;
+  }
+  errno = 0;
   std::ifstream file(path, std::ios::binary);
   if (!file) {
-    error = "cannot be opened";
+    error = errno == EACCES || errno == EPERM ? "permission denied" : "cannot be opened";
     return false;
   }
   // Read in blocks with read(), which reports a failing device in badbit;

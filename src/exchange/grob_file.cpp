@@ -3,6 +3,12 @@
 #include "exchange/io_error_box.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "exchange/grob_object.h"
 
 #include "exchange/serial_link.h"
 #include "exchange/transfer_box.h"
@@ -20,43 +26,155 @@ std::string grobFileText(const GrobDigits& digits) {
   return text;
 }
 
-bool writeGrobFile(const std::string& dosName, const GrobDigits& digits) {
-  const std::string target = dosfiles::fileBehind(dosfiles::hostPath(dosName, true));
-  if (target.empty()) return false;
-  {
-    // A file that exists must be one we may write: a read-only file stays.
+namespace {
+
+// More than any 131 x 64 GROB text takes, blanks and line ends included.
+constexpr long kGrobFileLimit = 1L << 20;
+
+void say(std::string* trouble, const std::string& words) {
+  if (trouble) *trouble = words;
+}
+
+std::string sizeText(long width, long height) {
+  return std::to_string(width) + " x " + std::to_string(height);
+}
+
+// The sides a text GROB's keyword gives, when it gives two numbers.
+bool textGrobSides(const uint8_t* data, size_t size, long& width, long& height) {
+  size_t at = 0;
+  if (size >= 2 && data[0] == '%' && data[1] == '%')
+    while (at < size && data[at] != '\n' && data[at] != '\r') ++at;
+  while (at < size && std::isspace(data[at])) ++at;
+  if (size - at < 4 || std::memcmp(data + at, "GROB", 4) != 0) return false;
+  at += 4;
+  long* sides[2] = {&width, &height};
+  for (long* side : sides) {
+    while (at < size && std::isspace(data[at])) ++at;
+    if (at >= size || !std::isdigit(data[at])) return false;
+    *side = 0;
+    for (int n = 0; at < size && std::isdigit(data[at]) && n < 9; ++n) *side = *side * 10 + (data[at++] - '0');
+  }
+  return true;
+}
+
+// Why the bytes are no 131 x 64 GROB; empty when they are one, with its
+// picture in picture.
+std::string grobTrouble(const std::vector<uint8_t>& bytes, MonoPicture& picture) {
+  const GrobForm form = grobFormOf(bytes.data(), bytes.size());
+  std::string error;
+  if (form == GrobForm::binary48 || form == GrobForm::binary49) {
+    if (!parseGrobBinary(bytes.data(), bytes.size(), picture, error)) {
+      if (error.find("not a GROB") != std::string::npos) return "a calculator object that is no GROB";
+      if (error.find("truncated") != std::string::npos) return "a binary GROB cut short";
+      if (error.find("length") != std::string::npos) return "a damaged binary GROB";
+      return error;
+    }
+  } else if (!parseGrobText(bytes.data(), bytes.size(), picture, error)) {
+    long width = 0, height = 0;
+    if (textGrobSides(bytes.data(), bytes.size(), width, height) && (width != kGrobWidth || height != kGrobHeight))
+      return "a GROB of " + sizeText(width, height) + ", not 131 x 64";
+    if (error.find("too few digits") != std::string::npos) return "a GROB of 131 x 64 cut short";
+    if (error.find("bad digits") != std::string::npos) return "a GROB with a bad digit";
+    return error;
+  }
+  if (picture.width != kGrobWidth || picture.height != kGrobHeight)
+    return "a GROB of " + sizeText(picture.width, picture.height) + ", not 131 x 64";
+  return {};
+}
+
+int readOpened(dosfiles::DosFile& file, char* stream, std::string* trouble) {
+  const long size = file.size();
+  if (size < 0) {
+    say(trouble, "cannot be read");
+    return 1;
+  }
+  if (size > kGrobFileLimit) {
+    say(trouble, "too large for a GROB of 131 x 64");
+    return 1;
+  }
+  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  if (!file.seek(0) || file.read(bytes.data(), size) != size) {
+    say(trouble, "cannot be read");
+    return 1;
+  }
+  file.close();  // nothing was written: a failed close loses nothing
+  MonoPicture picture;
+  const std::string why = grobTrouble(bytes, picture);
+  if (!why.empty()) {
+    say(trouble, why);
+    return 1;
+  }
+  GrobImage image{};
+  for (int y = 0; y < kGrobHeight; ++y)
+    for (int x = 0; x < kGrobWidth; ++x) image.at(x, y) = picture.ink[static_cast<size_t>(y) * kGrobWidth + x];
+  const GrobDigits digits = encodeGrobDigits(image);
+  std::memcpy(stream, grobKeyword.data(), grobKeyword.size());
+  std::memcpy(stream + grobKeyword.size(), digits.data(), digits.size());
+  return 0;
+}
+
+// The target must exist already when exists says so; a file that exists
+// must be one we may write: a read-only file stays.
+bool writeTarget(const std::string& target, bool exists, const GrobDigits& digits, std::string* trouble) {
+  if (exists) {
     dosfiles::DosFile existing;
-    if (!dosfiles::hostPath(dosName, false).empty() && !existing.openHostPath(target, dosfiles::Mode::update))
+    if (!existing.openHostPath(target, dosfiles::Mode::update)) {
+      say(trouble, existing.failure());
       return false;
+    }
   }
   dosfiles::DosFile file;
   std::string temporary;
-  if (!file.createBeside(target, temporary)) return false;
+  if (!file.createBeside(target, temporary)) {
+    say(trouble, file.failure().empty() ? "cannot be created" : file.failure());
+    return false;
+  }
   const std::string text = grobFileText(digits);
   bool written = file.write(text.data(), static_cast<long>(text.size()));
   written = file.close() && written;
   if (written && dosfiles::replaceFile(temporary, target)) return true;
+  say(trouble, file.failure().empty() ? "cannot be written" : file.failure());
   dosfiles::removeFile(temporary);
   return false;
 }
 
-int readGrobFile(const std::string& dosName, char* stream) {
+}  // namespace
+
+std::string grobSaveBackPath;  // the file Ctrl+S saves to; empty when none
+
+bool writeGrobFile(const std::string& dosName, const GrobDigits& digits, std::string* trouble) {
+  const std::string target = dosfiles::fileBehind(dosfiles::hostPath(dosName, true));
+  if (target.empty()) {
+    dosfiles::DosFile probe;
+    probe.open(dosName, dosfiles::Mode::write);  // only for the words of the failure
+    say(trouble, probe.failure().empty() ? "no such folder" : probe.failure());
+    return false;
+  }
+  return writeTarget(target, !dosfiles::hostPath(dosName, false).empty(), digits, trouble);
+}
+
+bool writeGrobFileAt(const std::string& hostPath, const GrobDigits& digits, std::string* trouble) {
+  const std::string target = dosfiles::fileBehind(hostPath);
+  std::error_code ec;
+  return writeTarget(target, std::filesystem::exists(target, ec), digits, trouble);
+}
+
+int readGrobFile(const std::string& dosName, char* stream, std::string* trouble) {
   dosfiles::DosFile file;
-  if (!file.open(dosName, dosfiles::Mode::update)) return 1;
-  if (file.size() != kGrobFileBytes) return 1;
-  char head[33];
-  if (!file.seek(0) || file.read(head, 33) != 33) return 1;
-  int failures = 0;
-  constexpr char kStart[] = "%%HP:";
-  constexpr char kKeywordLine[] = "\nGROB 131 64 ";
-  for (int i = 0; i < 5; ++i) failures += head[i] != kStart[i];
-  for (int i = 0; i < 13; ++i) failures += head[20 + i] != kKeywordLine[i];
-  if (failures != 0) return failures;
-  if (!file.seek(21) || file.read(stream, kGrobStreamBytes) != kGrobStreamBytes) return 1;
-  file.close();  // nothing was written: a failed close loses nothing
-  // A byte that is no digit means a damaged file; it must not half-replace
-  // the picture.
-  return isGrobDigitText(stream + 12) ? 0 : 1;
+  if (!file.open(dosName, dosfiles::Mode::update)) {
+    say(trouble, file.failure());
+    return 1;
+  }
+  return readOpened(file, stream, trouble);
+}
+
+int readGrobFileAt(const std::string& hostPath, char* stream, std::string* trouble) {
+  dosfiles::DosFile file;
+  if (!file.openHostPath(hostPath, dosfiles::Mode::update)) {
+    say(trouble, file.failure());
+    return 1;
+  }
+  return readOpened(file, stream, trouble);
 }
 
 void exportGrob(bool toCalculator) {
@@ -68,7 +186,28 @@ void exportGrob(bool toCalculator) {
   showTransferBox(box, false);
   const GrobDigits digits = encodeGrobDigits();
   grobIoError = 0;
-  if (!writeGrobFile(grobFileName, digits)) ++grobIoError;
+  grobIoReason.clear();
+  std::string trouble;
+  if (!writeGrobFile(grobFileName, digits, &trouble)) {
+    ++grobIoError;
+    grobIoReason = grobFileName + ": " + trouble;
+  } else {
+    grobSaveBackPath = dosfiles::fileBehind(dosfiles::hostPath(grobFileName, false));
+  }
+  box.restore();
+}
+
+void exportGrobToSaveBack() {
+  ScreenWindow box;
+  showTransferBox(box, false);
+  const GrobDigits digits = encodeGrobDigits();
+  grobIoError = 0;
+  grobIoReason.clear();
+  std::string trouble;
+  if (!writeGrobFileAt(grobSaveBackPath, digits, &trouble)) {
+    ++grobIoError;
+    grobIoReason = grobSaveBackPath + ": " + trouble;
+  }
   box.restore();
 }
 
@@ -80,8 +219,17 @@ void importGrob(bool fromCalculator) {
   ScreenWindow box;
   showTransferBox(box, true);
   grobIoError = 0;
+  grobIoReason.clear();
   char stream[kGrobStreamBytes];
-  grobIoError = static_cast<uint8_t>(std::min(readGrobFile(grobFileName, stream), 255));
+  std::string trouble;
+  grobIoError = static_cast<uint8_t>(std::min(readGrobFile(grobFileName, stream, &trouble), 255));
   box.restore();
-  if (grobIoError == 0) decodeGrobDigits(stream + 12);
+  if (grobIoError != 0) {
+    grobIoReason = grobFileName + ": " + trouble;
+    return;
+  }
+  decodeGrobDigits(stream + 12);
+  // The file the picture came from, for Ctrl+S.
+  const std::string loaded = dosfiles::hostPath(grobFileName, false);
+  if (!loaded.empty()) grobSaveBackPath = dosfiles::fileBehind(loaded);
 }

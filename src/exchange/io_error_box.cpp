@@ -1,9 +1,25 @@
 #include "exchange/io_error_box.h"
 
 #include "editor/mouse.h"
+#include "ui/message_box.h"
 #include "ui/window.h"
 
 uint8_t grobIoError = 0;
+std::string grobIoReason;  // why the last GROB file operation failed, for the message box
+
+std::string fitMessageLine(const std::string& text) {
+  constexpr size_t kLine = 58;  // 8-pixel characters from x 5 inside the frame at 471
+  if (text.size() <= kLine) return text;
+  std::string fitted = text;
+  // "/home/me/pics/PIC.GRB: no such file" keeps "PIC.GRB: no such file".
+  const size_t colon = fitted.find(": ");
+  if (colon != std::string::npos) {
+    const size_t slash = fitted.find_last_of("/\\", colon);
+    if (slash != std::string::npos) fitted.erase(0, slash + 1);
+  }
+  if (fitted.size() <= kLine) return fitted;
+  return "..." + fitted.substr(fitted.size() - (kLine - 3));
+}
 
 void showIoErrorBox() {
   ScreenWindow window;
@@ -16,6 +32,7 @@ void showIoErrorBox() {
                            {7, 100, 220, "    GROB (only Graphic 131 x 64) in ASCII mode"},
                            {3, 465, 233, "Click..."},
                        });
+  if (!grobIoReason.empty()) messageBoxLine1(fitMessageLine(grobIoReason));
   window.confineAndShow(311, 200);
   do {
     pollMouse();
@@ -24,5 +41,6 @@ void showIoErrorBox() {
   hidePointer();
   confinePointer(0, 0, 639, 479);
   window.restore();
+  if (!grobIoReason.empty()) removeMessageBox();
   flushKeys();
 }

@@ -29,6 +29,17 @@ bool waitForGrobStart(GrobReceive& buffer);
 // position.
 void receiveSerialByte(GrobReceive& buffer);
 
+// How far the received keyword is from "GROB 131 64 ": still coming (open),
+// right, a GROB of another size (its sides named), or no GROB keyword at all.
+enum class KeywordCheck { open, right, otherSize, noGrob };
+// A keyword longer than this is no GROB keyword.
+constexpr int kKeywordLimit = 24;
+KeywordCheck checkGrobKeyword(const GrobReceive& buffer, long& width, long& height);
+
 // The whole of exportGrob (true) and importGrob (true), with the transfer box.
+// A receive ends when the device goes away (said as a send's fault is) or
+// as soon as a keyword other than "GROB 131 64 " has been read: the rest of
+// that stream is drained and the message box says what came. The picture is
+// kept in both cases.
 void sendToCalculator();
 void receiveFromCalculator();

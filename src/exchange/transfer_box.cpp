@@ -2,6 +2,7 @@
 
 #include "editor/mouse.h"
 #include "platform/graphics.h"
+#include "ui/message_box.h"
 
 namespace {
 
@@ -36,8 +37,13 @@ void showTransferBox(ScreenWindow& box, bool withAbortLine) {
   if (withAbortLine) gfx::outTextXY(220, 200, "Press any key to abort");
 }
 
-void showTransferFault(const std::string& port, const std::string& device, const std::string& trouble) {
+void showTransferFault(const std::string& port, const std::string& device, const std::string& trouble,
+                       const std::string& advice, const std::string& fix) {
   drawFrame();
+  if (!advice.empty()) {
+    messageBoxLine1(advice);
+    if (!fix.empty()) messageBoxLine2(fix);
+  }
   gfx::setColour(12);
   writeCentred(170, port + ":");
   writeCentred(184, fitted(device));
@@ -51,4 +57,5 @@ void showTransferFault(const std::string& port, const std::string& device, const
   flushKeys();
   waitRelease();
   hidePointer();
+  if (!advice.empty()) removeMessageBox();
 }

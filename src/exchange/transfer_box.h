@@ -11,5 +11,6 @@
 void showTransferBox(ScreenWindow& box, bool withAbortLine);
 // Writes, in the open box, a port ("COM2"), its device and what went wrong
 // with it, then waits for a key or a mouse button (both taken, neither
-// passed on).
-void showTransferFault(const std::string& port, const std::string& device, const std::string& trouble);
+// passed on). advice and fix, when given, stand meanwhile in the message box.
+void showTransferFault(const std::string& port, const std::string& device, const std::string& trouble,
+                       const std::string& advice = {}, const std::string& fix = {});

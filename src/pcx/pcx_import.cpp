@@ -47,13 +47,35 @@ void importPcx() {
   importNamedPcx();
 }
 
-bool pcxFileUsable(const std::string& name) {
+bool pcxFileUsable(const std::string& name) { return pcxFileTrouble(name).empty(); }
+
+std::string pcxKindTrouble(const uint8_t* header) {
+  auto word = [&](int at) { return header[at] | header[at + 1] << 8; };
+  const int bits = header[3], planes = header[65], bytesPerLine = word(kBytesPerLineOffset);
+  const int width = word(8) - word(4) + 1, height = word(10) - word(6) + 1;
+  const std::string size = std::to_string(width) + " x " + std::to_string(height);
+  if (header[0] != 0x0A) return "not a PCX file";
+  if (bits == 1 && planes == 4) {
+    if (width != 640 || height != 480) return "a 16-colour PCX of " + size + ", not 640 x 480";
+    if (bytesPerLine != 80) return "a 16-colour PCX with lines of " + std::to_string(bytesPerLine) + " bytes";
+    return {};
+  }
+  if (bits == 1 && planes == 1) return "a 1-bit PCX";
+  if (bits == 1 && (planes == 2 || planes == 3)) return "a " + std::to_string(1 << planes) + "-colour PCX";
+  if ((bits == 2 || bits == 4) && planes == 1) return "a " + std::to_string(1 << bits) + "-colour packed PCX";
+  if (bits == 8 && planes == 1) return "a 256-colour PCX";
+  if (bits == 8 && planes == 3) return "a 24-bit PCX";
+  return "a PCX of " + std::to_string(bits) + " bits in " + std::to_string(planes) + " planes";
+}
+
+std::string pcxFileTrouble(const std::string& name) {
   dosfiles::DosFile file;
-  if (!file.open(name, dosfiles::Mode::update)) return false;
-  // A file without a whole header, or with lines of no length, has no
-  // picture to show: it is refused here, before the screen is touched.
+  if (!file.open(name, dosfiles::Mode::update)) return file.failure().empty() ? "cannot be opened" : file.failure();
+  // A file without a whole header, or of another kind or size, has no
+  // picture to show here: it is refused before the screen is touched.
   uint8_t header[kPcxHeaderBytes];
-  return readHeader(file, header) && header[kBytesPerLineOffset] != 0;
+  if (!readHeader(file, header)) return "too short for a PCX file";
+  return pcxKindTrouble(header);
 }
 
 void importNamedPcx() {
@@ -65,9 +87,10 @@ void importNamedPcx() {
   // and gives it back as it found it.
   const bool pointerWasShown = mousedrv::pointerVisible();
   if (pointerWasShown) hidePointer();
-  if (!pcxFileUsable(pcxFileName)) {
+  const std::string trouble = pcxFileTrouble(pcxFileName);
+  if (!trouble.empty()) {
     pcxStatus = 255;
-    showPcxErrorBox();
+    showPcxRefusal(trouble);
     if (pointerWasShown) showPointer();
     return;
   }
@@ -87,6 +110,27 @@ void importNamedPcx() {
   // The click that ended the notice must not reach the editor as a stroke.
   waitRelease();
   if (pointerWasShown) showPointer();
+}
+
+void showPcxRefusal(const std::string& trouble) {
+  // What the file is, and, for a kind the converter reads, how to open it.
+  std::string line1 = pcxFileName + ": " + trouble, line2;
+  const bool otherPcx = trouble.rfind("a ", 0) == 0 && trouble.find("PCX") != std::string::npos &&
+                        trouble.find("bits in") == std::string::npos;
+  if (otherPcx) {
+    const std::string host = dosfiles::hostPath(pcxFileName, false);
+    line2 = "open it with telmix " + (host.empty() ? pcxFileName : host);
+    if (line1.size() + 2 + line2.size() <= 58) {
+      line1 += "; " + line2;
+      line2.clear();
+    } else {
+      line1 += ";";
+    }
+  }
+  messageBoxLine1(line1.substr(0, 58));
+  if (!line2.empty()) messageBoxLine2(line2.substr(0, 58));
+  showPcxErrorBox();
+  removeMessageBox();
 }
 
 void showPcxPalette() {

@@ -18,9 +18,18 @@ constexpr long kPcxReadChunk = 50000;  // the read buffer of the decoding
 void importNamedPcx();
 
 // The first test of a name: the file opens for reading and writing (a folder
-// or a read-only file does not), holds a whole header and a line length that
-// is not 0.
+// or a read-only file does not) and holds the header of a 640 x 480 picture
+// of 4 planes of 1 bit with lines of 80 bytes.
 bool pcxFileUsable(const std::string& name);
+// Why the file cannot be imported, in a few words ("no such file", "a 24-bit
+// PCX"); empty when it can.
+std::string pcxFileTrouble(const std::string& name);
+// What a PCX header is when it is not the kind the import shows ("a 24-bit
+// PCX", "a 16-colour PCX of 320 x 200, not 640 x 480"); empty for that kind.
+std::string pcxKindTrouble(const uint8_t* header);
+// The PCX error box, with the file's name and trouble in the message box
+// meanwhile; for another kind of PCX, how to open it instead.
+void showPcxRefusal(const std::string& trouble);
 
 // Decodes pcxFileName onto the display, blanked meanwhile, and fills
 // pcxPalette; pcxStatus 1 when there is no picture (the file cannot be opened

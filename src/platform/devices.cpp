@@ -1,6 +1,8 @@
 #include "platform/devices.h"
 
+#include <grp.h>
 #include <poll.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <chrono>
@@ -25,6 +27,29 @@ bool waitWritable(int fd, int milliseconds) {
     if (r > 0) return (pfd.revents & POLLOUT) != 0;
     if (r < 0 && errno != EINTR) return false;
   }
+}
+
+OpenTrouble openTrouble(const std::string& path, int error, const std::string& variable) {
+  OpenTrouble t;
+  if (error == EACCES || error == EPERM) {
+    t.cause = "permission denied";
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && (st.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP) &&
+        st.st_gid != 0) {
+      const group* g = ::getgrgid(st.st_gid);
+      const std::string name = g != nullptr ? g->gr_name : std::to_string(st.st_gid);
+      t.advice = "permission denied: add your user to the group " + name;
+      t.fix = "(sudo usermod -aG " + name + " $USER, then log in again)";
+    } else {
+      t.advice = "permission denied: the device is not open to your user";
+    }
+  } else if (error == ENOENT || error == ENXIO || error == ENODEV) {
+    t.cause = "cannot be opened";
+    t.advice = "no such device or folder; " + variable + " names another";
+  } else {
+    t.cause = "cannot be opened";
+  }
+  return t;
 }
 
 }  // namespace devices

@@ -12,4 +12,15 @@ std::string devicePath(const char* variablePrefix, int n, const char* defaultPre
 // True when fd can take a byte within the given time.
 bool waitWritable(int fd, int milliseconds);
 
+// Why a device could not be opened, in words for the user: cause is short
+// ("permission denied", "cannot be opened"); advice and fix are message box
+// lines (empty when there is nothing to add). A permission failure names the
+// device's own group when that group may use it: "permission denied: add
+// your user to the group dialout", "(sudo usermod -aG dialout $USER, then log
+// in again)".
+struct OpenTrouble {
+  std::string cause, advice, fix;
+};
+OpenTrouble openTrouble(const std::string& path, int error, const std::string& variable);
+
 }  // namespace devices

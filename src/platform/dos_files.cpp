@@ -121,27 +121,60 @@ std::string findDataFile(const std::string& name) {
 
 DosFile::~DosFile() { close(); }
 
+std::string failureText(int error) {
+  switch (error) {
+    case ENOENT: return "no such file";
+    case ENOTDIR: return "no such folder";
+    case EACCES:
+    case EPERM: return "permission denied";
+    case EISDIR: return "is a folder";
+    case EROFS: return "on a read-only file system";
+    case ENOSPC: return "the disk is full";
+    case EDQUOT: return "the disk quota is used up";
+    case EFBIG: return "too large for the file system";
+    case EIO: return "an input/output error";
+    default: return "cannot be used";
+  }
+}
+
 bool DosFile::open(const std::string& dosName, Mode mode) {
-  const std::string path = hostPath(dosName, mode == Mode::write || mode == Mode::append);
-  if (path.empty()) return false;
+  const bool forCreate = mode == Mode::write || mode == Mode::append;
+  const std::string path = hostPath(dosName, forCreate);
+  if (path.empty()) {
+    close();
+    failure_.clear();
+    // A name that leads to a folder resolves with a name inside it.
+    if (!hostPath(dosName + "\\x", true).empty()) failure_ = "is a folder";
+    else failure_ = forCreate ? "no such folder" : "no such file";
+    return false;
+  }
   return openHostPath(path, mode);
 }
 
 bool DosFile::openHostPath(const std::string& path, Mode mode) {
   close();
+  failure_.clear();
   if (mode == Mode::update) {
     std::error_code ec;
     const fs::file_status st = fs::status(path, ec);
-    if (ec || !fs::is_regular_file(st) || (st.permissions() & fs::perms::owner_write) == fs::perms::none)
+    if (ec || !fs::is_regular_file(st) || (st.permissions() & fs::perms::owner_write) == fs::perms::none) {
+      failure_ = ec || !fs::exists(st)     ? "no such file"
+                 : fs::is_directory(st)     ? "is a folder"
+                 : !fs::is_regular_file(st) ? "not a file"
+                                            : "permission denied (read-only)";
       return false;
+    }
   }
   const char* how = mode == Mode::read ? "rb" : mode == Mode::write ? "wb" : mode == Mode::append ? "ab" : "r+b";
+  errno = 0;
   file_ = std::fopen(path.c_str(), how);
+  if (file_ == nullptr) failure_ = failureText(errno);
   return file_ != nullptr;
 }
 
 bool DosFile::createBeside(const std::string& targetHostPath, std::string& createdPath) {
   close();
+  failure_.clear();
   const fs::path target(targetHostPath);
   mode_t permissions = 0666;  // narrowed by the umask, as for any new file
   struct stat existing {};
@@ -160,11 +193,13 @@ bool DosFile::createBeside(const std::string& targetHostPath, std::string& creat
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, permissions);
     if (fd < 0) {
       if (errno == EEXIST) continue;
+      failure_ = failureText(errno);
       return false;
     }
     if (replacing) (void)::fchmod(fd, permissions);
     file_ = ::fdopen(fd, "wb");
     if (!file_) {
+      failure_ = failureText(errno);
       ::close(fd);
       ::unlink(path.c_str());
       return false;
@@ -206,13 +241,18 @@ long DosFile::read(void* buffer, long count) {
 
 bool DosFile::write(const void* buffer, long count) {
   if (!file_ || count < 0) return false;
-  return std::fwrite(buffer, 1, static_cast<size_t>(count), file_) == static_cast<size_t>(count);
+  errno = 0;
+  const bool written = std::fwrite(buffer, 1, static_cast<size_t>(count), file_) == static_cast<size_t>(count);
+  if (!written && failure_.empty()) failure_ = failureText(errno);
+  return written;
 }
 
 bool DosFile::close() {
   if (!file_) return true;
   const bool failedBefore = std::ferror(file_) != 0;
+  errno = 0;
   const bool closed = std::fclose(file_) == 0;
+  if (!closed && failure_.empty()) failure_ = failureText(errno);
   file_ = nullptr;
   return closed && !failedBefore;
 }

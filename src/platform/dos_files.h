@@ -51,6 +51,11 @@ class DosFile {
   // lends its permissions, so the file can take its place.
   bool createBeside(const std::string& targetHostPath, std::string& createdPath);
   bool isOpen() const { return file_ != nullptr; }
+  // Why the last open, createBeside, write or close failed, in a few words
+  // for the user ("no such file", "is a folder", "permission denied
+  // (read-only)", "permission denied", "the disk is full"); empty while
+  // nothing failed.
+  const std::string& failure() const { return failure_; }
   long size();
   bool seek(long offset);
   long read(void* buffer, long count);
@@ -61,6 +66,10 @@ class DosFile {
 
  private:
   std::FILE* file_ = nullptr;
+  std::string failure_;
 };
+
+// The words for a failed system call's error number, as failure() gives them.
+std::string failureText(int error);
 
 }  // namespace dosfiles

@@ -37,6 +37,7 @@ struct Port {
 };
 
 Port ports[2];  // LPT1, LPT2
+int openErrors[2] = {};  // errno of each port's last failed open, 0 when it opened
 
 int indexOf(int port) { return port == 2 ? 1 : 0; }
 
@@ -98,11 +99,19 @@ uint8_t initialise(int port) {
   closePort(p);
   p.refusedQueue.clear();
   p.refusal.clear();
+  openErrors[indexOf(port)] = 0;
   const std::string device = devicePath(port);
   if (cupsqueue::parseDevice(device, p.target)) return p.status = openQueue(p);
   p.fd = openTarget(device);
+  openErrors[indexOf(port)] = p.fd >= 0 ? 0 : errno;
   p.status = p.fd >= 0 ? kReady : kAbsent;
   return p.status;
+}
+
+devices::OpenTrouble openFailure(int port) {
+  const int error = openErrors[indexOf(port)];
+  if (error == 0) return {};
+  return devices::openTrouble(devicePath(port), error, "TELMIX_LPT" + std::to_string(indexOf(port) + 1));
 }
 
 uint8_t printByte(int port, uint8_t value) {

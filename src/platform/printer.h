@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/devices.h"
+
 namespace printer {
 
 enum Status : uint8_t {
@@ -21,6 +23,9 @@ enum Status : uint8_t {
 std::string devicePath(int port);  // port 1 or 2 (others act as 1)
 // Function 1: opens the device (a new job) and returns the status.
 uint8_t initialise(int port);
+// Why the last initialise could not open the device or file (cause empty
+// when it opened).
+devices::OpenTrouble openFailure(int port);
 // Function 0: sends one byte and returns the status.
 uint8_t printByte(int port, uint8_t value);
 // Function 2: the status without sending.

@@ -31,12 +31,14 @@ struct Port {
   bool hasByte = false;  // lookahead holds a received byte
   uint8_t byte = 0;
   bool stalled = false;  // the device stopped taking bytes; cleared by setLine
+  bool dropped = false;  // the device went away (EIO, hang-up); setLine reopens it
   bool inTransfer = false;
   int lastQueued = 0;           // output queue at the last look
   Clock::time_point queueSince;  // when the queue last moved
 };
 
 Port ports[4];               // COM1..COM4
+int openErrors[4] = {};      // errno of each port's last failed open
 uint64_t activity = 0;       // bytes moved on any port
 
 int indexOf(int port) { return port >= 1 && port <= 4 ? port - 1 : 0; }
@@ -69,21 +71,30 @@ std::string devicePath(int port) { return devices::devicePath("TELMIX_COM", inde
 bool setLine(int port) {
   Port& p = portOf(port);
   const std::string path = devicePath(port);
-  if (p.fd >= 0 && p.path != path) closePort(p);
+  if (p.fd >= 0 && (p.path != path || p.dropped)) closePort(p);
   if (p.fd < 0) {
     int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) return false;
+    if (fd < 0) {
+      openErrors[indexOf(port)] = errno;
+      return false;
+    }
     p.fd = fd;
     p.path = path;
   }
   p.stalled = false;
   p.lastQueued = 0;
   if (!configure(p.fd)) {
+    openErrors[indexOf(port)] = errno;
     closePort(p);
     return false;
   }
   p.inTransfer = true;
   return true;
+}
+
+devices::OpenTrouble openFailure(int port) {
+  return devices::openTrouble(devicePath(port), openErrors[indexOf(port)],
+                              "TELMIX_COM" + std::to_string(indexOf(port) + 1));
 }
 
 void endTransfer(int port) { portOf(port).inTransfer = false; }
@@ -146,15 +157,24 @@ bool writeByte(int port, uint8_t value) {
 bool byteReceived(int port) {
   Port& p = portOf(port);
   if (p.hasByte) return true;
-  if (p.fd < 0) return false;
+  if (p.fd < 0 || p.dropped) return false;
+  // A raw line with no byte reads as 0 bytes, as a hung-up one does: the
+  // poll tells them apart.
+  pollfd pfd{p.fd, POLLIN, 0};
+  if (::poll(&pfd, 1, 0) <= 0) return false;
   uint8_t b = 0;
-  if (::read(p.fd, &b, 1) == 1) {
+  const ssize_t n = (pfd.revents & POLLIN) != 0 ? ::read(p.fd, &b, 1) : 0;
+  if (n == 1) {
     p.byte = b;
     p.hasByte = true;
     ++activity;
+  } else if ((n < 0 && errno == EIO) || (pfd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+    p.dropped = true;
   }
   return p.hasByte;
 }
+
+bool lineDropped(int port) { return portOf(port).dropped; }
 
 uint8_t readByte(int port) {
   Port& p = portOf(port);

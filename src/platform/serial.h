@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/devices.h"
+
 namespace serial {
 
 // The host device behind a port number 1..4 (other numbers act as 1).
@@ -19,6 +21,8 @@ std::string devicePath(int port);
 // cannot be opened or set. From here until endTransfer a transfer is under
 // way (transferInProgress).
 bool setLine(int port);
+// Why the last setLine of the port failed (devices::openTrouble).
+devices::OpenTrouble openFailure(int port);
 // The transfer started by setLine is over; the port stays open with its
 // modem lines as they are.
 void endTransfer(int port);
@@ -36,6 +40,10 @@ bool transmitterEmpty(int port);
 bool writeByte(int port, uint8_t value);
 // Line status bit 0: a received byte is ready.
 bool byteReceived(int port);
+// The device went away: a read gave an input/output error or the line hung
+// up (a USB adapter pulled out, the far end of a pseudo-terminal closed).
+// No byte comes any more; the next setLine opens the device afresh.
+bool lineDropped(int port);
 // The received byte (0 when none is ready).
 uint8_t readByte(int port);
 // Closes every open port (end of program, tests).

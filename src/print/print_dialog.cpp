@@ -4,6 +4,7 @@
 #include "editor/mouse.h"
 #include "editor/screen_layout.h"
 #include "platform/graphics.h"
+#include "platform/printer.h"
 #include "print/pcl_output.h"
 #include "ui/buttons.h"
 #include "ui/message_box.h"
@@ -112,7 +113,8 @@ void showPrinterFailure() {
     messageBoxLine3("(press a key or click to go on)");
   } else {
     messageBoxLine1(printerFailureText());
-    messageBoxLine2("(press a key or click to go on)");
+    messageBoxLine2(printerDeviceText());
+    messageBoxLine3(printerAdviceText());
   }
   showPointer();
   for (;;) {
@@ -141,6 +143,29 @@ std::string printerFailureText() {
   if (printSettings.refused) return "Printer " + port + ", CUPS queue " + printSettings.refusedQueue + ":";
   if (printSettings.result == kPrintInitFailed) return "Printer " + port + " is not ready: nothing was printed.";
   return "Printer " + port + " stopped: the page is not complete.";
+}
+
+std::string printerDeviceText() {
+  if (!printJobFailed()) return {};
+  const int port = printSettings.port + 1;
+  std::string device = printer::devicePath(port);
+  std::string trouble = " stopped taking bytes";
+  if (printSettings.result == kPrintInitFailed) {
+    const devices::OpenTrouble t = printer::openFailure(port);
+    trouble = " " + (t.cause.empty() ? std::string("is not ready") : t.cause);
+  }
+  // A long file name keeps its end, which names the file.
+  const size_t room = 58 - 6 - trouble.size();
+  if (device.size() > room) device = "..." + device.substr(device.size() - (room - 3));
+  return "LPT" + std::to_string(port) + ": " + device + trouble;
+}
+
+std::string printerAdviceText() {
+  if (printJobFailed() && printSettings.result == kPrintInitFailed) {
+    const devices::OpenTrouble t = printer::openFailure(printSettings.port + 1);
+    if (!t.advice.empty()) return t.advice;
+  }
+  return "(press a key or click to go on)";
 }
 
 void runPrintDialog() {

@@ -14,6 +14,11 @@ int printResolutionOf(int choice);
 
 // What the failure box says about the last print (empty when it went through).
 std::string printerFailureText();
+// The second line: the port, its device or file and what went wrong with it
+// ("LPT1: /dev/usb/lp0 permission denied"); the third: what helps, or how
+// the box goes.
+std::string printerDeviceText();
+std::string printerAdviceText();
 
 // Key P, icon 1.
 void runPrintDialog();

@@ -312,7 +312,7 @@ TEST_F(ConvertFiles, FailuresNameTheFileAndLeaveNothingHalfWritten) {
     std::string fault;
   };
   const std::vector<Case> cases = {
-      {requestFor(path("missing.png"), path("x.grb")), "missing.png: cannot be opened"},
+      {requestFor(path("missing.png"), path("x.grb")), "missing.png: no such file"},
       {requestFor(path("in.grb"), path("old.png")), "old.png: exists already"},
       {requestFor(path("in.grb"), path("x.gif")), "cannot tell what to write"},
       {requestFor(path("in.grb"), path("nodir/x.png")), "x.png: cannot be written"},

@@ -67,7 +67,7 @@ expect_error() {  # WHAT TEXT-IN-MESSAGE ARGS...
   [ "$(wc -l < err.txt)" -eq 1 ] || fail "$what: not one line: $(cat err.txt)"
   grep -qF -- "$text" err.txt || fail "$what: does not say '$text': $(cat err.txt)"
 }
-expect_error "missing" "nothing.png: cannot be opened" nothing.png out.grb
+expect_error "missing" "nothing.png: no such file" nothing.png out.grb
 expect_error "cut png" "cut.png: a damaged or truncated PNG" cut.png out.grb
 expect_error "cut pcx" "cut.pcx: a truncated PCX file" cut.pcx out.grb
 expect_error "bad digits" "bad.grb: a GROB with bad digits" bad.grb out.grb

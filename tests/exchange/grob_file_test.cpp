@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include <string>
 
 #include "app/editor_fixture.h"
+#include "exchange/grob_object.h"
 #include "image/canvas.h"
 
 namespace fs = std::filesystem;
@@ -98,43 +100,104 @@ TEST_F(GrobFileTest, LoadGivesTheSavedPictureBackAndLeavesTheOtherPicturesAlone)
   EXPECT_EQ(backupImage.at(4, 4), 1);
 }
 
-TEST_F(GrobFileTest, LoadChecksSizeAndHeaderOnly) {
+// Every text form of a 131 x 64 GROB that the calculator and its transfer
+// programs write loads; anything else is refused with its reason, the picture
+// kept.
+TEST_F(GrobFileTest, LoadTakesEveryTextFormAndSaysWhyItRefuses) {
   std::string good = sampleFile();
   good[33] = '1';  // ink at (0, 0): a load that succeeds shows
   auto with = [&](size_t at, const std::string& bytes) { return good.substr(0, at) + bytes + good.substr(at + bytes.size()); };
-  std::string lfOnly;
+  const std::string digits = good.substr(33, 2176);
+  auto rows = [&](const std::string& end) {
+    std::string text;
+    for (int y = 0; y < 64; ++y) text += digits.substr(34 * y, 34) + end;
+    return text;
+  };
+  std::string lfOnly, lower, blanks;
   for (char c : good)
     if (c != '\r') lfOnly += c;
+  for (char c : digits) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char c : digits) blanks += std::string(1, c) + " ";
   std::string rowsEndingZero = good;
   for (int y = 0; y < 64; ++y) rowsEndingZero[33 + 34 * y + 32] = '0';
+  MonoPicture dot{131, 64, std::vector<uint8_t>(131 * 64, 0)};
+  dot.ink[0] = 1;
+  const std::vector<uint8_t> binary = binaryGrobObject(dot, false, 'R');
+  const std::vector<uint8_t> smallBinary = binaryGrobObject(MonoPicture{16, 8, std::vector<uint8_t>(128, 1)}, false, 'R');
+  std::string notGrobBinary(binary.begin(), binary.end());
+  notGrobBinary[8] = 0x2C;  // another prolog: a string object
   struct Case {
     const char* what;
     std::string bytes;
-    bool loads;
+    const char* reason;  // empty: it loads
   };
   const Case cases[] = {
-      {"as saved", good, true},
-      {"other mode flags", with(5, "xT(9)Q(R)S(,);Z"), true},
-      {"other last two bytes", good.substr(0, 2209) + "!!", true},
-      {"rows ending 00", rowsEndingZero, true},
-      {"2210 bytes", good.substr(0, 2210), false},
-      {"2212 bytes", good + "\n", false},
-      {"LF line ends", lfOnly, false},
-      {"another width", with(21, "GROB 132 64 "), false},
-      {"another height", with(21, "GROB 131 32 "), false},
-      {"no %%HP", with(0, "%%hp:"), false},
-      {"CR LF swapped", with(19, "\n\r"), false},
-      {"empty", "", false},
-      {"a lower-case digit", with(40, "a"), false},
-      {"a byte that is no digit", with(2208, " "), false},
+      {"as saved", good, ""},
+      {"other mode flags", with(5, "xT(9)Q(R)S(,);Z"), ""},
+      {"other last two bytes", good.substr(0, 2209) + "!!", ""},
+      {"rows ending 00", rowsEndingZero, ""},
+      {"2210 bytes", good.substr(0, 2210), ""},
+      {"2212 bytes", good + "\n", ""},
+      {"LF line ends (C-Kermit text mode, 2209 bytes)", lfOnly, ""},
+      {"CR LF after every row", "%%HP: T(1)A(D)F(.);\r\nGROB 131 64\r\n" + rows("\r\n"), ""},
+      {"LF after every row, no %%HP line", "GROB 131 64\n" + rows("\n"), ""},
+      {"a trailing Ctrl-Z", good + "\x1A", ""},
+      {"a trailing blank line", good + "\r\n\r\n", ""},
+      {"no %%HP line", good.substr(21), ""},
+      {"%%hp in lower case", with(0, "%%hp:"), ""},
+      {"lower-case digits", good.substr(0, 33) + lower + "\r\n", ""},
+      {"blanks between digits", good.substr(0, 33) + blanks + "\r\n", ""},
+      {"CR LF swapped", with(19, "\n\r"), ""},
+      {"binary object", std::string(binary.begin(), binary.end()), ""},
+      {"another width", with(21, "GROB 132 64 "), "CASE.GRB: a GROB of 132 x 64, not 131 x 64"},
+      {"another height", with(21, "GROB 131 32 "), "CASE.GRB: a GROB of 131 x 32, not 131 x 64"},
+      {"a whole GROB 16 x 8", "%%HP: T(1)A(D)F(.);\r\nGROB 16 8 " + std::string(32, 'F') + "\r\n",
+       "CASE.GRB: a GROB of 16 x 8, not 131 x 64"},
+      {"a binary GROB 16 x 8", std::string(smallBinary.begin(), smallBinary.end()),
+       "CASE.GRB: a GROB of 16 x 8, not 131 x 64"},
+      {"a binary object of another kind", notGrobBinary, "CASE.GRB: a calculator object that is no GROB"},
+      {"an HP48 program", "%%HP: T(1)A(D)F(.);\r\n\xAB 1 2 + \xBB\r\n", "CASE.GRB: not a GROB file"},
+      {"empty", "", "CASE.GRB: not a GROB file"},
+      {"a byte that is no digit", with(40, "g"), "CASE.GRB: a GROB with a bad digit"},
+      {"a short body", good.substr(0, 2000), "CASE.GRB: a GROB of 131 x 64 cut short"},
+      {"the last digit a blank", with(2208, " "), "CASE.GRB: a GROB of 131 x 64 cut short"},
   };
-  for (const Case& c : cases) EXPECT_EQ(loads(c.bytes), c.loads) << c.what;
+  for (const Case& c : cases) {
+    EXPECT_EQ(loads(c.bytes), *c.reason == '\0') << c.what;
+    EXPECT_EQ(grobIoReason, c.reason) << c.what;
+  }
 
-  std::memset(workImage.pixels, 1, sizeof workImage.pixels);
-  grobFileName = "MISSING.GRB";
+  fs::create_directory("SUB");
+  const std::pair<const char*, const char*> names[] = {
+      {"MISSING.GRB", "MISSING.GRB: no such file"},
+      {"NODIR\\X.GRB", "NODIR\\X.GRB: no such file"},
+      {"SUB", "SUB: is a folder"},
+  };
+  for (const auto& [name, reason] : names) {
+    std::memset(workImage.pixels, 1, sizeof workImage.pixels);
+    grobFileName = name;
+    importGrob(false);
+    EXPECT_NE(grobIoError, 0) << name;
+    EXPECT_EQ(grobIoReason, reason);
+    EXPECT_EQ(workImage.at(5, 5), 1);
+  }
+}
+
+// What a load takes in, a save writes out as the file of the calculator,
+// byte for byte.
+TEST_F(GrobFileTest, ALenientLoadSavesTheCalculatorFile) {
+  const std::string saved = sampleFile();
+  std::string lfOnly;
+  for (char c : saved)
+    if (c != '\r') lfOnly += c;
+  spit("kermit.grb", lfOnly);
+  std::memset(workImage.pixels, 0, sizeof workImage.pixels);
+  grobFileName = "KERMIT.GRB";
   importGrob(false);
-  EXPECT_NE(grobIoError, 0);
-  EXPECT_EQ(workImage.at(5, 5), 1);
+  ASSERT_EQ(grobIoError, 0);
+  exportGrob(false);
+  EXPECT_EQ(grobIoError, 0);
+  EXPECT_EQ(slurp("kermit.grb"), saved);
 }
 
 TEST_F(GrobFileTest, ReadOnlyFilesAreNeitherLoadedNorReplaced) {
@@ -145,10 +208,12 @@ TEST_F(GrobFileTest, ReadOnlyFilesAreNeitherLoadedNorReplaced) {
   std::memset(workImage.pixels, 0, sizeof workImage.pixels);
   importGrob(false);  // opened for reading and writing: refused
   EXPECT_NE(grobIoError, 0);
+  EXPECT_EQ(grobIoReason, "SAMPLE.GRB: permission denied (read-only)");
   EXPECT_EQ(workImage.at(0, 0), 0);
   workImage.at(1, 1) = 1;
   exportGrob(false);
   EXPECT_NE(grobIoError, 0);
+  EXPECT_EQ(grobIoReason, "SAMPLE.GRB: permission denied (read-only)");
   EXPECT_EQ(slurp("SAMPLE.GRB"), file);
   EXPECT_EQ(entries(), 1u);
 }
@@ -181,6 +246,16 @@ TEST_F(GrobFileTest, NamesThatAreNoFileWriteNothing) {
   }
   EXPECT_EQ(entries(), 1u);
   EXPECT_TRUE(fs::is_empty("SUB"));
+  // A save says why too.
+  const std::pair<const char*, const char*> saves[] = {
+      {"SUB", "SUB: is a folder"},
+      {"NODIR\\X.GRB", "NODIR\\X.GRB: no such folder"},
+  };
+  for (const auto& [name, reason] : saves) {
+    grobFileName = name;
+    exportGrob(false);
+    EXPECT_EQ(grobIoReason, reason);
+  }
   grobFileName = "C:SUB\\PIC.GRB";  // a drive letter is ignored, folders as typed
   exportGrob(false);
   EXPECT_EQ(grobIoError, 0);

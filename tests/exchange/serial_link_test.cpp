@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/editor_fixture.h"
+#include "app/message_line.h"
 #include "exchange/grob_file.h"
 #include "platform/serial.h"
 
@@ -50,8 +51,8 @@ class SerialLinkTest : public EditorFixture {
   }
   void TearDown() override {
     serial::closeAll();
-    ::close(watcher_);
-    ::close(master_);
+    if (watcher_ >= 0) ::close(watcher_);
+    if (master_ >= 0) ::close(master_);
     ::unsetenv("TELMIX_COM2");
     EditorFixture::TearDown();
   }
@@ -128,8 +129,7 @@ TEST_F(SerialLinkTest, SendsTheKeywordAndDigitsWithTheirPauses) {
 }
 
 TEST_F(SerialLinkTest, ReceivesAfterTheFirstGAndLeavesTheRestInTheLine) {
-  std::string stream = otherPicture();
-  stream.replace(1, 11, "xxxxxxxxxxx");  // positions 1..11 are not compared
+  const std::string stream = otherPicture();
   calculatorSends("\r\n%%HP: T(1)A(D)F(.);\r\n" + stream + "tail");
   importGrob(true);
   EXPECT_EQ(grobIoError, 0);
@@ -147,6 +147,8 @@ TEST_F(SerialLinkTest, AKeyEndsAReceiveAndChangesNothing) {
   };
   const Case cases[] = {
       {"before the G", "no picture yet", 300},
+      // The byte the key's pass stores is not taken for a wrong keyword.
+      {"inside the keyword", "GROB 13", 300},
       {"after the G", stream.substr(0, 500), 1000},
       // The key's pass still stores a byte: only with fewer than 2187 bytes
       // after the G is the stream short (the 2188th is a digit never decoded).
@@ -199,6 +201,57 @@ TEST_F(SerialLinkTest, AMissingOrStalledDeviceIsSaidUntilAKey) {
     EXPECT_FALSE(anyButtonHeld());
   }
   EXPECT_EQ(std::memcmp(before.pixels, workImage.pixels, sizeof before.pixels), 0);
+}
+
+// A calculator that sends a GROB of another size: refused once its keyword
+// is in, the rest drained from the line, the picture kept, and the message
+// box says what came until a key.
+TEST_F(SerialLinkTest, AGrobOfAnotherSizeIsRefusedAndSaid) {
+  const GrobImage before = workImage;
+  struct Case {
+    std::string sent;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"GROB 16 8 " + std::string(32, 'F'), "the calculator sent a GROB of 16 x 8, not 131 x 64"},
+      {"GROB 131 32 " + std::string(300, '0'), "the calculator sent a GROB of 131 x 32, not 131 x 64"},
+      {"GRAPHICS 131 64 " + std::string(300, '0'), "the calculator sent no GROB"},
+  };
+  for (const Case& c : cases) {
+    calculatorSends(c.sent);
+    setScript("wait 2500\n" + messageLineReads(430, c.said) + messageLineReads(443, "(press a key or click to go on)") +
+              "expect-pixel 203 154 0\nkey Space\nwait 20\nexpect-pixel 0 423 0\n");
+    importGrob(true);
+    EXPECT_EQ(std::memcmp(before.pixels, workImage.pixels, sizeof before.pixels), 0) << c.said;
+    EXPECT_EQ(waitingInLine(), 0) << "the rest of the stream is drained";
+    EXPECT_EQ(kbd::waitingBytes(), 0);
+  }
+  // The right size after them still comes in.
+  calculatorSends(otherPicture());
+  importGrob(true);
+  EXPECT_EQ(workImage.at(7, 9), 1);
+}
+
+// The calculator's end closes in the middle of a receive: the box says the
+// device stopped answering until a key, and the picture stays.
+TEST_F(SerialLinkTest, ALineThatDiesMidReceiveIsSaid) {
+  const GrobImage before = workImage;
+  calculatorSends(otherPicture().substr(0, 700));
+  std::thread calculator([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ::close(master_);
+  });
+  ::close(watcher_);  // only the program's own side holds the line open
+  watcher_ = -1;
+  const std::string device = slaveName_;
+  setScript("wait 800\n" + textReads(311 - 4 * 5, 170, "COM2:", 12, 8) +
+            textReads(311 - 4 * static_cast<int>(device.size()), 184, device, 12, 8) +
+            textReads(311 - 4 * 17, 198, "stopped answering", 12, 8) + "key Space\n");
+  importGrob(true);
+  calculator.join();
+  master_ = -1;
+  EXPECT_EQ(std::memcmp(before.pixels, workImage.pixels, sizeof before.pixels), 0);
+  EXPECT_FALSE(serial::transferInProgress());
 }
 
 }  // namespace

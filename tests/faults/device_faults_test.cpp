@@ -73,23 +73,31 @@ TEST_F(DeviceFaults, APeerThatHangsUpInTheMiddleOfASendIsReported) {
   EXPECT_TRUE(pictureUnchanged());
 }
 
-// A peer that sends part of a picture and hangs up, and one that sends
-// nothing: the receive waits for the key that ends it, and the picture stays.
+// A peer that sends part of a picture and hangs up: the receive ends by
+// itself and names the device that stopped answering until a key. A peer
+// that sends nothing: the receive waits for the key that ends it. The
+// picture stays either way.
 TEST_F(DeviceFaults, AReceiveCutShortOrSilentKeepsThePicture) {
   for (const bool sendsPart : {true, false}) {
     std::string part = std::string(grobKeyword) + std::string(1000, 'F');
     size_t sent = 0;
     int pollsAfter = 0;
+    bool reported = false;
     host.setPollHook([&](platform::Poll) {
       if (sendsPart && peer_ >= 0) {
         const ssize_t n = ::write(peer_, part.data() + sent, part.size() - sent);
         if (n > 0) sent += static_cast<size_t>(n);
         if (sent == part.size()) hangUp();
       }
-      if (++pollsAfter == 1000) kbd::pushChar(27);  // the user gives up
+      if (!reported && faultShown()) {
+        reported = true;
+        kbd::pushChar(' ');  // the user has read it
+      }
+      if (!sendsPart && ++pollsAfter == 1000) kbd::pushChar(27);  // the user gives up
     });
     receiveFromCalculator();
     EXPECT_TRUE(pictureUnchanged()) << sendsPart;
+    EXPECT_EQ(reported, sendsPart);
     kbd::clearBuffer();  // the abort key, which the command's caller flushes
     serial::closeAll();
     if (!sendsPart) continue;

@@ -56,10 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   enterScratchFolder();
   writeScratchFile("FUZZ.PCX", data, size);
   pcxFileName = "fuzz.pcx";
-  if (!pcxFileUsable(pcxFileName)) {
-    if (bytesPerLine != 0) std::abort();  // a whole header with lines is usable
-    return 0;
-  }
+  // The first test goes by the header alone: the kind and size the import
+  // shows. The decoding itself must stay sound for any header with lines.
+  if (pcxFileUsable(pcxFileName) != pcxKindTrouble(data).empty()) std::abort();
+  if (bytesPerLine == 0) return 0;
   // Only the lines compared below need clearing (a whole screen per input
   // would cost more than the decoding).
   gfx::setFillColour(0);

@@ -1,7 +1,8 @@
 // The serial receive over any byte stream from the peer, a pseudo-terminal
 // standing in for the calculator. A stream that stops short is ended by a
-// key, as the user ends a stalled receive. The picture changes only for a
-// whole stream, and then to what the stream's digits say.
+// key, as the user ends a stalled receive, and so is the message of a
+// refused one. The picture changes only for a whole stream whose keyword is
+// "GROB 131 64 ", and then to what the stream's digits say.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -58,9 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const uint64_t startActivity = serial::activityCount();
   size_t written = 0;
-  bool ended = false;
   auto lastProgress = std::chrono::steady_clock::now();
   uint64_t lastSeen = startActivity;
+  int pollsSinceKey = 100;
   host.hook = [&](platform::Poll) {
     if (written < size) {
       const ssize_t n = ::write(peer, data + written, size - written);
@@ -72,9 +73,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       lastSeen = read;
       lastProgress = now;
     }
-    if (!ended && written == size && read == size && kbd::waitingBytes() == 0) {
-      kbd::pushChar(27);  // the stream has stopped: the user gives up
-      ended = true;
+    // The stream has stopped, or the program waits with its refusal while
+    // bytes are still on their way: the user gives up, or has read it.
+    const bool quiet = read == size || now - lastProgress > std::chrono::seconds(1);
+    // A key at most every 100 polls, so that emptying the buffer ends.
+    if (written == size && quiet && kbd::waitingBytes() == 0 && ++pollsSinceKey > 100) {
+      kbd::pushChar(27);
+      pollsSinceKey = 0;
     }
     if (now - lastProgress > std::chrono::seconds(10)) {
       std::fprintf(stderr, "fuzz: the receive made no progress for 10 s (%zu of %zu bytes written)\n", written, size);
@@ -90,7 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // What the stream should have done: from its first "G", 2188 bytes.
   workImage = before;
   const uint8_t* g = static_cast<const uint8_t*>(std::memchr(data, 'G', size));
-  if (g != nullptr && static_cast<size_t>(data + size - g) >= static_cast<size_t>(kGrobStreamBytes))
+  if (g != nullptr && static_cast<size_t>(data + size - g) >= static_cast<size_t>(kGrobStreamBytes) &&
+      std::memcmp(g, grobKeyword.data(), grobKeyword.size()) == 0)
     decodeGrobDigits(reinterpret_cast<const char*>(g) + 12);
   if (std::memcmp(after.pixels, workImage.pixels, kGrobBytes) != 0) std::abort();
 

@@ -25,6 +25,52 @@ for page in telmix telmix-convert telmix-play; do
   echo "$out" | grep -q "NAME" || fail "$page.1 does not render"
 done
 
+# The install registered the file type and the desktop entry in the prefix.
+[ -s "$prefix/share/mime/mime.cache" ] || fail "the MIME database of the prefix was not updated"
+grep -q 'application/x-hp48-grob=telmix.desktop' "$prefix/share/applications/mimeinfo.cache" 2> /dev/null \
+  || fail "the desktop database of the prefix was not updated"
+# A staged install (a package) leaves the databases to the package.
+DESTDIR="$work/staged" cmake --install "$build" --prefix /usr > "$work/staged.log" || fail "staged install"
+[ -e "$work/staged/usr/share/mime/mime.cache" ] && fail "a staged install updated the MIME database"
+[ -e "$work/staged/usr/share/mime/packages/telmix.xml" ] || fail "a staged install lacks the MIME rules"
+
+# The file type by name and by content, as the desktop sees it (gio through
+# xdg-mime): calculator objects that are no GROB are not taken for one.
+mkdir -p "$work/types" "$work/home"
+python3 - "$work/types" <<'PY'
+import sys, os
+d = sys.argv[1]
+def nibbles_to_bytes(n):
+    n = n + [0] * (len(n) % 2)
+    return bytes(n[i] | n[i + 1] << 4 for i in range(0, len(n), 2))
+def field(v):
+    return [(v >> (4 * k)) & 0xF for k in range(5)]
+rows = "".join("0" * 32 + "80" for _ in range(64))
+files = {
+    "picture": b"%%HP: T(1)A(D)F(.);\r\nGROB 131 64 " + rows.encode() + b"\r\n",
+    "kermit-picture": b"%%HP: T(1)A(D)F(.);\nGROB 131 64 " + rows.encode() + b"\n",
+    "program": b"%%HP: T(1)A(D)F(.);\r\n\xab 1 2 + \xbb\r\n",
+    # GROB 16 x 8, binary: prolog 02B1E, length 15 + 32, height, width, 32 nibbles.
+    "binary-picture": b"HPHP48-R" + nibbles_to_bytes(field(0x02B1E) + field(47) + field(8) + field(16) + [0] * 32),
+    # A binary program: prolog 02D9D.
+    "binary-program": b"HPHP48-R" + nibbles_to_bytes(field(0x02D9D) + [0] * 20),
+    "named.grb": b"anything at all\n",
+}
+for name, data in files.items():
+    with open(os.path.join(d, name), "wb") as f:
+        f.write(data)
+PY
+filetype() {
+  XDG_DATA_DIRS="$prefix/share:/usr/share" XDG_DATA_HOME="$work/home" XDG_CURRENT_DESKTOP=GNOME \
+    xdg-mime query filetype "$work/types/$1"
+}
+for f in picture kermit-picture binary-picture named.grb; do
+  [ "$(filetype "$f")" = application/x-hp48-grob ] || fail "$f is taken for $(filetype "$f"), not a GROB"
+done
+for f in program binary-program; do
+  [ "$(filetype "$f")" = application/x-hp48-grob ] && fail "$f is taken for a GROB"
+done
+
 # From a folder with no resource file: the installed editor finds its own.
 cd "$work/elsewhere" || exit 2
 printf 'key Space\nwait 100\nkey Esc\nwait 50\nkey Enter\nexpect-exit\nexpect-output Telmix\n' > leave.play

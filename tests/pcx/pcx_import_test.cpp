@@ -3,12 +3,16 @@
 // notice, and the editor's picture kept unless a region is converted.
 #include <cstdlib>
 
+#include <filesystem>
+
+#include "app/message_line.h"
 #include "pcx/pcx_test_support.h"
 
 namespace {
 
 using pcxfixture::Options;
 using pcxfixture::Picture;
+namespace fs = std::filesystem;
 
 class PcxDecode : public PcxFixture {
  protected:
@@ -109,6 +113,17 @@ TEST_F(PcxImport, UnusableFilesGiveTheErrorBoxAndChangeNothing) {
   const std::string readOnly = write("read-only.pcx", pcxfixture::encode(pcxfixture::designedPicture()));
   std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
   std::filesystem::create_directories(folder / "folder.pcx");
+  std::vector<uint8_t> noise(70000);
+  uint32_t r = 12345;
+  for (uint8_t& b : noise) b = static_cast<uint8_t>((r = r * 1103515245u + 12345u) >> 24);
+  noise[66] = 0x9D;
+  std::string grob = "%%HP: T(1)A(D)F(.);\r\nGROB 131 64 ";
+  grob += std::string(2176, 'F') + "\r\n";
+  Options huge;
+  huge.width = 0xFFFF;
+  huge.height = 0xFFFF;
+  Options bpl255;
+  bpl255.bytesPerLine = 255;
   struct Case {
     const char* what;
     std::string path;
@@ -120,6 +135,10 @@ TEST_F(PcxImport, UnusableFilesGiveTheErrorBoxAndChangeNothing) {
       {"0 bytes per line", write("zero.pcx", zeroLines)},
       {"read-only", readOnly},
       {"a folder", (folder / "folder.pcx").string()},
+      {"noise", write("noise.pcx", noise)},
+      {"a GROB text", write("grob.pcx", std::vector<uint8_t>(grob.begin(), grob.end()))},
+      {"huge sizes", write("huge.pcx", pcxfixture::encode(pcxfixture::designedPicture(), huge))},
+      {"255 bytes per line", write("bpl255.pcx", pcxfixture::encode(pcxfixture::designedPicture(), bpl255))},
   };
   for (const Case& c : cases) {
     // The box is up until the key, which goes no further.
@@ -140,7 +159,7 @@ TEST_F(PcxImport, AnEmptyNameDoesNothing) {
   EXPECT_TRUE(screen() == before);
 }
 
-TEST_F(PcxImport, OddFilesShowAHarmlessPictureAndKeepTheEditorsPicture) {
+TEST_F(PcxImport, AFileCutShortShowsAHarmlessPictureAndKeepsTheEditorsPicture) {
   workImage.at(100, 60) = 1;
   const std::vector<uint8_t> picture = picturePixels();
   const Picture p = pcxfixture::designedPicture();
@@ -148,36 +167,61 @@ TEST_F(PcxImport, OddFilesShowAHarmlessPictureAndKeepTheEditorsPicture) {
   size_t at = 20000;
   while (cutInRun[at] < 0xC0) ++at;
   cutInRun.resize(at + 1);  // ends on a count byte
-  std::vector<uint8_t> noise(70000);
-  uint32_t r = 12345;
-  for (uint8_t& b : noise) b = static_cast<uint8_t>((r = r * 1103515245u + 12345u) >> 24);
-  noise[66] = 0x9D;
-  std::string grob = "%%HP: T(1)A(D)F(.);\r\nGROB 131 64 ";
-  grob += std::string(2176, 'F') + "\r\n";
-  Options huge;
-  huge.width = 0xFFFF;
-  huge.height = 0xFFFF;
-  Options bpl255;
-  bpl255.bytesPerLine = 255;
+  // Escape leaves the frame; the notice waits for a key.
+  importFile(write("cut.pcx", cutInRun), "wait 30\nkey Esc\nwait 30\nexpect-keys 0\nkey A\n");
+  EXPECT_EQ(pcxStatus, 0);
+  EXPECT_TRUE(picturePixels() == picture);
+  EXPECT_FALSE(textscreen::textMode());
+  EXPECT_EQ(vga::pixel(10, 10), 0);  // the graphics mode set again, cleared
+}
+
+// A PCX of another kind or size gets the error box, and the message box says
+// what it is and how to open it instead; the screen and the picture stay.
+TEST_F(PcxImport, APcxOfAnotherKindIsRefusedAndSaysWhatItIs) {
+  workImage.at(3, 4) = 1;
+  drawEditingScreen();
+  const std::vector<uint8_t> before = screen(), picture = picturePixels();
+  const std::vector<uint8_t> good = pcxfixture::encode(pcxfixture::designedPicture());
   struct Case {
-    const char* what;
-    std::string path;
+    int bits, planes, width, height, bytesPerLine;
+    const char* line1;
+    const char* line2;
   };
   const Case cases[] = {
-      {"cut inside a run", write("cut.pcx", cutInRun)},
-      {"noise", write("noise.pcx", noise)},
-      {"a GROB text", write("grob.pcx", std::vector<uint8_t>(grob.begin(), grob.end()))},
-      {"huge sizes", write("huge.pcx", pcxfixture::encode(p, huge))},
-      {"255 bytes per line", write("bpl255.pcx", pcxfixture::encode(p, bpl255))},
+      {8, 3, 640, 480, 640, "PHOTO.PCX: a 24-bit PCX; open it with telmix photo.pcx", ""},
+      {8, 1, 640, 480, 640, "PHOTO.PCX: a 256-colour PCX; open it with telmix photo.pcx", ""},
+      {1, 1, 640, 480, 80, "PHOTO.PCX: a 1-bit PCX; open it with telmix photo.pcx", ""},
+      {4, 1, 640, 480, 320, "PHOTO.PCX: a 16-colour packed PCX;", "open it with telmix photo.pcx"},
+      {2, 1, 640, 480, 160, "PHOTO.PCX: a 4-colour packed PCX;", "open it with telmix photo.pcx"},
+      {1, 4, 320, 200, 40, "PHOTO.PCX: a 16-colour PCX of 320 x 200, not 640 x 480;", "open it with telmix photo.pcx"},
+      {1, 4, 640, 480, 82, "PHOTO.PCX: a 16-colour PCX with lines of 82 bytes;", "open it with telmix photo.pcx"},
+      {8, 4, 640, 480, 640, "PHOTO.PCX: a PCX of 8 bits in 4 planes", ""},
   };
+  const fs::path previous = fs::current_path();
+  fs::current_path(folder);
   for (const Case& c : cases) {
-    // Escape leaves the frame; the notice waits for a key.
-    importFile(c.path, "wait 30\nkey Esc\nwait 30\nexpect-keys 0\nkey A\n");
-    EXPECT_EQ(pcxStatus, 0) << c.what;
-    EXPECT_TRUE(picturePixels() == picture) << c.what;
-    EXPECT_FALSE(textscreen::textMode()) << c.what;
-    EXPECT_EQ(vga::pixel(10, 10), 0) << c.what;  // the graphics mode set again, cleared
+    std::vector<uint8_t> file = good;
+    file[3] = static_cast<uint8_t>(c.bits);
+    file[65] = static_cast<uint8_t>(c.planes);
+    file[4] = file[5] = file[6] = file[7] = 0;
+    file[8] = static_cast<uint8_t>((c.width - 1) & 0xFF);
+    file[9] = static_cast<uint8_t>((c.width - 1) >> 8);
+    file[10] = static_cast<uint8_t>((c.height - 1) & 0xFF);
+    file[11] = static_cast<uint8_t>((c.height - 1) >> 8);
+    file[66] = static_cast<uint8_t>(c.bytesPerLine & 0xFF);
+    file[67] = static_cast<uint8_t>(c.bytesPerLine >> 8);
+    write("photo.pcx", file);
+    importFile("PHOTO.PCX", "wait 50\nexpect-pixel 100 165 12\n" + messageLineReads(430, c.line1) +
+                                (*c.line2 ? messageLineReads(443, c.line2) : "") + "key Z\n");
+    EXPECT_EQ(pcxStatus, 255) << c.line1;
+    EXPECT_TRUE(screen() == before) << c.line1;
+    EXPECT_TRUE(picturePixels() == picture) << c.line1;
   }
+  // Not a PCX at all, and no file.
+  write("photo.pcx", std::vector<uint8_t>(200, 'G'));
+  importFile("PHOTO.PCX", "wait 50\n" + messageLineReads(430, "PHOTO.PCX: not a PCX file") + "key Z\n");
+  importFile("NONE.PCX", "wait 50\n" + messageLineReads(430, "NONE.PCX: no such file") + "key Z\n");
+  fs::current_path(previous);
 }
 
 TEST_F(PcxImport, AFileChangedAfterItsTestGivesNoPictureAndTheNotice) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "image/canvas.h"
@@ -149,12 +150,17 @@ TEST_F(PrintDialogTest, AFailedPrintIsSaidUntilAKeyOrClick) {
     bool cut;
     const char* dismiss;
     const char* text;
+    const char* device;
   };
   const Case cases[] = {
-      {1, 2, false, "key x\n", "Printer LPT1 is not ready: nothing was printed."},
-      {2, 0, true, "click left\n", "Printer LPT2 stopped: the page is not complete."},
-      {1, 0, true, "click right\n", "Printer LPT1 stopped: the page is not complete."},
+      {1, 2, false, "key x\n", "Printer LPT1 is not ready: nothing was printed.", "LPT1: /dev/usb/lp0 is not ready"},
+      {2, 0, true, "click left\n", "Printer LPT2 stopped: the page is not complete.",
+       "LPT2: /dev/usb/lp1 stopped taking bytes"},
+      {1, 0, true, "click right\n", "Printer LPT1 stopped: the page is not complete.",
+       "LPT1: /dev/usb/lp0 stopped taking bytes"},
   };
+  ::unsetenv("TELMIX_LPT1");
+  ::unsetenv("TELMIX_LPT2");
   for (const Case& c : cases) {
     printer = ScriptedPrinter{};
     printerPortNumber = static_cast<uint8_t>(c.port);
@@ -163,7 +169,7 @@ TEST_F(PrintDialogTest, AFailedPrintIsSaidUntilAKeyOrClick) {
     if (c.cut)
       for (int call = 500; call < 510; ++call) printer.refusedCalls.insert(call);
     play("key p\nwait 20\nclick left\nwait 50\nexpect-pixel 0 423 15\n" + written(5, 430, c.text) +
-         written(5, 443, "(press a key or click to go on)") + "wait 20\n" + c.dismiss + "wait 20\n");
+         written(5, 443, c.device) + written(5, 456, "(press a key or click to go on)") + "wait 20\n" + c.dismiss + "wait 20\n");
     EXPECT_EQ(printerFailureText(), c.text);
     EXPECT_TRUE(screenAsBefore()) << c.text;
     EXPECT_FALSE(kbd::keyPressed());

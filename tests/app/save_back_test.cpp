@@ -1,0 +1,149 @@
+// Ctrl+S saves the picture back to the file it came from: the GROB of
+// "telmix FILE", else the last file of S or L; with neither, it asks for a
+// name as S does. And "telmix FILE" says why a file is refused.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/editor_fixture.h"
+#include "app/message_line.h"
+#include "app/start_picture.h"
+#include "exchange/grob_file.h"
+#include "exchange/io_error_box.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class SaveBackTest : public EditorFixture {
+ protected:
+  void SetUp() override {
+    EditorFixture::SetUp();
+    char pattern[] = "/tmp/telmix-saveback-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    folder_ = pattern;
+    previous_ = fs::current_path();
+    fs::current_path(folder_);
+    grobSaveBackPath.clear();
+  }
+  void TearDown() override {
+    grobSaveBackPath.clear();
+    fs::current_path(previous_);
+    fs::remove_all(folder_);
+    EditorFixture::TearDown();
+  }
+  static std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  static void spit(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+  // A 131 x 64 GROB as C-Kermit's text mode stores it, LF line ends, with
+  // ink at (0, 0) only.
+  static std::string kermitFile() {
+    std::string text = "%%HP: T(1)A(D)F(.);\nGROB 131 64 1" + std::string(31, '0') + "80";
+    for (int y = 1; y < 64; ++y) text += std::string(32, '0') + "80";
+    return text + "\n";
+  }
+  // The calculator file of a picture whose only ink is row 0's first digit d.
+  static std::string savedFile(char d) {
+    std::string text = "%%HP: T(1)A(D)F(.);\r\nGROB 131 64 ";
+    text += d + std::string(31, '0') + "80";
+    for (int y = 1; y < 64; ++y) text += std::string(32, '0') + "80";
+    return text + "\r\n";
+  }
+  // Runs f (which waits for input) while the script plays.
+  template <typename F>
+  void during(const std::string& script, F f) {
+    std::vector<headless::Step> steps;
+    std::string error;
+    ASSERT_TRUE(headless::parseScript(script, steps, error)) << error;
+    scriptEnded = false;
+    host.setScript(std::move(steps), "test");
+    f();
+  }
+  size_t entries() const { return static_cast<size_t>(std::distance(fs::directory_iterator(folder_), {})); }
+
+  std::string folder_;
+  fs::path previous_;
+};
+
+// Ink at cell (1, 0), pixel (47, 54), as well, then Ctrl+S (code 19).
+const std::string kDrawAndSaveBack = "move 47 54\nclick left\nwait 5\nkey code:19\nwait 50\n";
+
+TEST_F(SaveBackTest, AfterTelmixFileCtrlSWritesTheCalculatorFileInItsPlace) {
+  spit("start.grb", kermitFile());
+  openStartPicture("start.grb");
+  ASSERT_EQ(workImage.at(0, 0), 1);
+  play(kDrawAndSaveBack);
+  EXPECT_EQ(grobIoError, 0);
+  EXPECT_EQ(slurp("start.grb"), savedFile('3'));  // pixels 0 and 1: digit 3
+  EXPECT_EQ(entries(), 1u) << "no temporary file, no other file";
+}
+
+TEST_F(SaveBackTest, AfterLCtrlSWritesToTheLoadedFileAndTheDialogOfSStartsEmpty) {
+  spit("pic.grb", kermitFile());
+  play("key L\nwait 20\ntype PIC.GRB\nkey Enter\nwait 50\n");
+  ASSERT_EQ(workImage.at(0, 0), 1);
+  play(kDrawAndSaveBack);
+  EXPECT_EQ(slurp("pic.grb"), savedFile('3'));
+  // S still asks, with an empty name: Enter at once saves nothing.
+  play("key S\nwait 20\nkey Enter\nwait 50\n");
+  EXPECT_EQ(entries(), 1u);
+  // After an S to another file, Ctrl+S goes there.
+  play("key S\nwait 20\ntype OTHER.GRB\nkey Enter\nwait 50\nmove " + at(2, 0) + "\nclick left\nwait 5\nkey code:19\nwait 50\n");
+  EXPECT_EQ(slurp("OTHER.GRB"), savedFile('7'));
+  EXPECT_EQ(slurp("pic.grb"), savedFile('3'));
+}
+
+TEST_F(SaveBackTest, WithNoGrobFileCtrlSAsksForTheName) {
+  // A picture of another kind is never written over with GROB text.
+  std::string pbm = "P1 131 64\n1";
+  for (int i = 1; i < 131 * 64; ++i) pbm += " 0";
+  spit("start.pbm", pbm + "\n");
+  openStartPicture("start.pbm");
+  ASSERT_EQ(workImage.at(0, 0), 1);
+  // A refused load is no file to save back to either.
+  spit("small.grb", "GROB 16 8 " + std::string(32, '0'));
+  play("key L\nwait 20\ntype SMALL.GRB\nkey Enter\nwait 50\nkey Space\nwait 20\n");
+  play(kDrawAndSaveBack + "expect-pixel 280 160 10\ntype NEW.GRB\nkey Enter\nwait 50\n");
+  EXPECT_EQ(slurp("start.pbm"), pbm + "\n");
+  EXPECT_EQ(slurp("small.grb"), "GROB 16 8 " + std::string(32, '0'));
+  EXPECT_EQ(slurp("NEW.GRB"), savedFile('3'));
+}
+
+TEST_F(SaveBackTest, AFailedSaveBackShowsTheErrorBoxAndItsReason) {
+  spit("pic.grb", kermitFile());
+  play("key L\nwait 20\ntype pic.grb\nkey Enter\nwait 50\n");
+  ::chmod("pic.grb", 0444);
+  play(kDrawAndSaveBack + "expect-pixel 240 160 12\n" + messageLineReads(430, "pic.grb: permission denied (read-only)") +
+       "key Space\nwait 20\nexpect-pixel 100 440 0\n");
+  EXPECT_NE(grobIoError, 0);
+  EXPECT_EQ(slurp("pic.grb"), kermitFile());
+  EXPECT_EQ(workImage.at(1, 0), 1);
+}
+
+TEST_F(SaveBackTest, TelmixFileSaysWhyOnStandardErrorAndInTheMessageBox) {
+  spit("junk.txt", "not a picture\n");
+  const struct {
+    const char* file;
+    const char* reason;
+  } cases[] = {
+      {"missing.grb", "missing.grb: no such file"},
+      {"junk.txt", "junk.txt: not a picture kind telmix-convert reads"},
+  };
+  for (const auto& c : cases) {
+    testing::internal::CaptureStderr();
+    during(messageLineReads(430, c.reason) + "expect-pixel 240 160 12\nkey Space\nwait 20\n",
+           [&] { openStartPicture(c.file); });
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string("telmix: ") + c.reason + "\n");
+    EXPECT_TRUE(grobSaveBackPath.empty());
+  }
+}
+
+}  // namespace
