@@ -22,6 +22,7 @@
 #include "app/editor_fixture.h"
 #include "exchange/grob_file.h"
 #include "platform/serial.h"
+#include "platform/script_steps.h"
 
 namespace {
 
@@ -56,9 +57,7 @@ class SerialLinkTest : public EditorFixture {
     EditorFixture::TearDown();
   }
   void setScript(const std::string& script) {
-    std::vector<headless::Step> steps;
-    std::string error;
-    ASSERT_TRUE(headless::parseScript(script, steps, error)) << error;
+    std::vector<headless::Step> steps = scriptSteps(script);
     host.setScript(std::move(steps), "serial");
   }
   void calculatorSends(const std::string& bytes) {
