@@ -35,9 +35,12 @@ mkdir -p "$scratch/tree" "$scratch/tmp" "$scratch/logs"
 export TMPDIR=$scratch/tmp
 echo "mutants: scratch copy in $scratch"
 # The files of the tree as they stand, committed or not (build folders aside).
-(cd "$top" && git ls-files -z --cached --others --exclude-standard |
-   tar --null -T - --ignore-failed-read -cf - 2> /dev/null) |
-  tar -xf - -C "$scratch/tree" || { echo "mutants: cannot copy the tree" >&2; exit 2; }
+if git -C "$top" rev-parse --show-toplevel > /dev/null 2>&1; then
+  (cd "$top" && git ls-files -z --cached --others --exclude-standard |
+     tar --null -T - --ignore-failed-read -cf - 2> /dev/null)
+else
+  (cd "$top" && tar --exclude='./build*' -cf - .)
+fi | tar -xf - -C "$scratch/tree" || { echo "mutants: cannot copy the tree" >&2; exit 2; }
 tree=$scratch/tree build=$scratch/build
 
 build() { cmake --build "$build" -j "$jobs" > "$1" 2>&1; }
