@@ -2,7 +2,7 @@
 # builds with sanitizers and runs every test. Both install what is missing.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test deps build build-test bench install clean fuzz build-fuzz soak deb
+.PHONY: run test deps build build-test bench install clean fuzz build-fuzz soak deb mutants
 PREFIX ?= /usr/local
 
 deps:
@@ -62,6 +62,12 @@ SOAK_STEPS ?= 1000000
 SOAK_SEED ?= $(shell date +%s)
 soak: build-test
 	build-test/telmix-soak $(SOAK_SEED) $(SOAK_STEPS)
+
+# Plants each fault of tests/mutants/faults.sh in a scratch copy of the tree,
+# one at a time, and runs the whole suite on it: every fault must be caught.
+MUTANTS_JOBS ?= 8
+mutants: deps
+	MUTANTS_JOBS=$(MUTANTS_JOBS) bash tests/mutants/run-mutants.sh
 
 clean:
 	rm -rf build build-test build-bench build-fuzz build-deb

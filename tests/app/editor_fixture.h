@@ -21,6 +21,7 @@
 #include "platform/mouse_driver.h"
 #include "platform/vga.h"
 #include "ui/buttons.h"
+#include "platform/script_steps.h"
 
 class EditorFixture : public ::testing::Test {
  protected:
@@ -62,9 +63,7 @@ class EditorFixture : public ::testing::Test {
   // Plays a script through the main loop until it is used up, then a few
   // passes more so that its last step has been acted on.
   void play(const std::string& script) {
-    std::vector<headless::Step> steps;
-    std::string error;
-    ASSERT_TRUE(headless::parseScript(script, steps, error)) << error;
+    std::vector<headless::Step> steps = scriptSteps(script);
     scriptEnded = false;
     pollsAfterEnd = 0;
     host.setScript(std::move(steps), "test");

@@ -11,6 +11,7 @@
 #include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/vga.h"
+#include "platform/script_steps.h"
 
 namespace {
 
@@ -85,9 +86,7 @@ TEST_F(TitlePictureTest, TitleShowsItsHeaderPaletteAndAnimatesTwoColoursUntilAKe
 
 TEST_F(TitlePictureTest, TheCloseButtonEndsTheTitleAndStaysPending) {
   ASSERT_EQ(openResourceFileAt(TELMIX_RESOURCE_FILE), ResourceCheck::ok);
-  std::vector<headless::Step> steps;
-  std::string error;
-  ASSERT_TRUE(headless::parseScript("wait 400\nclose\n", steps, error));
+  std::vector<headless::Step> steps = scriptSteps("wait 400\nclose\n");
   host.setScript(steps, "title");
   host.setEndHandler([](bool, const std::string&) {});
   showTitlePicture();

@@ -1,5 +1,6 @@
 #include "effects/effects_menu.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -96,7 +97,14 @@ TEST_F(EffectsMenuTest, DrawsTheBoxTheLabelsAndTheNotice) {
   for (int y = 424; y <= 470; ++y)
     for (int x = 1; x <= 470; ++x) differ += menu[y * vga::kWidth + x] != vga::pixel(x, y);
   EXPECT_EQ(differ, 0);
-  EXPECT_EQ(std::string("\"Rotate any angle\" is not yet in use.").size(), 37u);
+  // Line 1 is 37 characters of 8 pixels from x = 5: its last black pixel
+  // lies in the 37th cell (its closing full stop), none to the right of it.
+  int lastBlack = -1;
+  for (int y = 430; y < 438; ++y)
+    for (int x = 5; x <= 470; ++x)
+      if (seenPixel(x, y) == 0) lastBlack = std::max(lastBlack, x);
+  EXPECT_GE(lastBlack, 5 + 8 * 36);
+  EXPECT_LT(lastBlack, 5 + 8 * 37);
 }
 
 TEST_F(EffectsMenuTest, EachButtonGivesItsEffectAndTheScreenComesBack) {

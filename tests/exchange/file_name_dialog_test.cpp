@@ -7,15 +7,14 @@
 #include "exchange/dot_text.h"
 #include "exchange/io_error_box.h"
 #include "text/text_font.h"
+#include "platform/script_steps.h"
 
 namespace {
 
 class DialogTest : public EditorFixture {
  protected:
   void setScript(const std::string& script) {
-    std::vector<headless::Step> steps;
-    std::string error;
-    ASSERT_TRUE(headless::parseScript(script, steps, error)) << error;
+    std::vector<headless::Step> steps = scriptSteps(script);
     host.setScript(std::move(steps), "dialog");
     // A script that fails or runs out while a box still waits ends it with
     // one Esc, so a broken case fails instead of hanging.

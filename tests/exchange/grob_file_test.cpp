@@ -78,12 +78,34 @@ class GrobFileTest : public EditorFixture {
 };
 
 TEST_F(GrobFileTest, SaveWritesTheCalculatorFileByteForByte) {
+  // The all-paper picture: 64 rows of thirty-two "0", then "80".
+  std::memset(workImage.pixels, 0, sizeof workImage.pixels);
+  grobFileName = "PAPER.GRB";
+  exportGrob(false);
+  EXPECT_EQ(grobIoError, 0);
+  std::string paper = "%%HP: T(1)A(D)F(.);\r\nGROB 131 64 ";
+  for (int y = 0; y < 64; ++y) paper += "00000000000000000000000000000000" "80";
+  paper += "\r\n";
+  ASSERT_EQ(paper.size(), 2211u);
+  EXPECT_EQ(slurp("PAPER.GRB"), paper);
+
+  // The sample picture against digits worked out here: four pixels a digit,
+  // the leftmost in the low bit, bit 3 of digit 32 set, digit 33 "0".
   const std::string file = sampleFile();
-  ASSERT_EQ(file.size(), 2211u);
-  const GrobDigits digits = encodeGrobDigits();
-  EXPECT_EQ(file, std::string(grobHeader) + std::string(digits.data(), digits.size()) + "\r\n");
-  EXPECT_EQ(file.substr(0, 21), "%%HP: T(1)A(D)F(.);\r\n");
-  EXPECT_EQ(entries(), 1u) << "nothing but the file itself is left in the folder";
+  std::string expected = "%%HP: T(1)A(D)F(.);\r\nGROB 131 64 ";
+  for (int y = 0; y < 64; ++y) {
+    for (int j = 0; j < 34; ++j) {
+      int v = j == 32 ? 8 : 0;
+      for (int m = 0; m < 4; ++m) {
+        const int x = 4 * j + m;
+        if (x < kGrobWidth && (x + 2 * y) % 7 == 0) v |= 1 << m;
+      }
+      expected += "0123456789ABCDEF"[j == 33 ? 0 : v];
+    }
+  }
+  expected += "\r\n";
+  EXPECT_EQ(file, expected);
+  EXPECT_EQ(entries(), 2u) << "nothing but the two files is left in the folder";
 }
 
 TEST_F(GrobFileTest, LoadGivesTheSavedPictureBackAndLeavesTheOtherPicturesAlone) {

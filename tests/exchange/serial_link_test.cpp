@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,10 +23,9 @@
 #include "app/message_line.h"
 #include "exchange/grob_file.h"
 #include "platform/serial.h"
+#include "platform/script_steps.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 class SerialLinkTest : public EditorFixture {
  protected:
@@ -57,9 +56,7 @@ class SerialLinkTest : public EditorFixture {
     EditorFixture::TearDown();
   }
   void setScript(const std::string& script) {
-    std::vector<headless::Step> steps;
-    std::string error;
-    ASSERT_TRUE(headless::parseScript(script, steps, error)) << error;
+    std::vector<headless::Step> steps = scriptSteps(script);
     host.setScript(std::move(steps), "serial");
   }
   void calculatorSends(const std::string& bytes) {
@@ -101,7 +98,6 @@ TEST_F(SerialLinkTest, PortsAndTheirDevices) {
 TEST_F(SerialLinkTest, SendsTheKeywordAndDigitsWithTheirPauses) {
   const std::string expected = streamOf(encodeGrobDigits());
   std::vector<uint8_t> got;
-  std::vector<Clock::time_point> times;
   std::thread calculator([&] {
     while (got.size() < expected.size()) {
       pollfd pfd{master_, POLLIN, 0};
@@ -110,22 +106,41 @@ TEST_F(SerialLinkTest, SendsTheKeywordAndDigitsWithTheirPauses) {
       const ssize_t n = ::read(master_, buffer, sizeof buffer);
       if (n <= 0) break;
       got.insert(got.end(), buffer, buffer + n);
-      times.insert(times.end(), static_cast<size_t>(n), Clock::now());
     }
+  });
+  // The virtual time that passes while n bytes have gone out, for every n:
+  // time moves only at the program's input polls and delays, and each of
+  // them is seen here with the count of bytes moved so far.
+  std::vector<double> msAfter(expected.size() + 1, 0.0);
+  const uint64_t firstByte = serial::activityCount();
+  double last = host.now();
+  host.setPollHook([&](platform::Poll) {
+    const uint64_t sent = serial::activityCount() - firstByte;
+    if (sent < msAfter.size()) msAfter[sent] += 1000.0 * (host.now() - last);
+    last = host.now();
   });
   const GrobImage before = workImage;
   exportGrob(true);
+  host.setPollHook(nullptr);
   calculator.join();
   EXPECT_EQ(std::string(got.begin(), got.end()), expected);
   EXPECT_EQ(std::memcmp(before.pixels, workImage.pixels, sizeof before.pixels), 0);
   EXPECT_FALSE(serial::transferInProgress());
-  // The pauses as the calculator saw them: printed, not judged.
-  std::printf("pauses seen by the calculator (before byte: ms):");
-  for (size_t i = 1; i < times.size(); ++i) {
-    const double ms = std::chrono::duration<double, std::milli>(times[i] - times[i - 1]).count();
-    if (ms > 100) std::printf(" %zu: %.0f", i, ms);
+  // A pause of 350 ms after the keyword and after each of the eight blocks
+  // of 250 digits; the last 176 digits follow without one, and no other
+  // byte waits for anything like a pause.
+  std::vector<size_t> pausesAfter = {12};
+  for (size_t block = 1; block <= 8; ++block) pausesAfter.push_back(12 + 250 * block);
+  ASSERT_EQ(pausesAfter.back(), 2012u);
+  for (size_t n = 0; n < msAfter.size(); ++n) {
+    const bool pause = std::find(pausesAfter.begin(), pausesAfter.end(), n) != pausesAfter.end();
+    if (pause) {
+      EXPECT_GE(msAfter[n], 350.0 - 1e-6) << "the pause after byte " << n;
+      EXPECT_LT(msAfter[n], 400.0) << "the pause after byte " << n;
+    } else {
+      EXPECT_LT(msAfter[n], 300.0) << "a pause after byte " << n << ", where none belongs";
+    }
   }
-  std::printf("\n");
 }
 
 TEST_F(SerialLinkTest, ReceivesAfterTheFirstGAndLeavesTheRestInTheLine) {

@@ -5,15 +5,14 @@
 
 #include "app/editor_fixture.h"
 #include "editor/resource.h"
+#include "platform/script_steps.h"
 
 namespace {
 
 class TransferMenuTest : public EditorFixture {
  protected:
   int choose(const std::string& script) {
-    std::vector<headless::Step> steps;
-    std::string error;
-    EXPECT_TRUE(headless::parseScript(script, steps, error)) << error;
+    std::vector<headless::Step> steps = scriptSteps(script);
     host.setScript(std::move(steps), "menu");
     return runTransferMenu();
   }

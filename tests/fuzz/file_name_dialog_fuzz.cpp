@@ -1,6 +1,7 @@
 // The file name dialog over any key sequence, ended by Enter once the keys
-// are used up: the name holds at most 19 name characters and the screen
-// under the dialog is given back as it was.
+// are used up: the name is the one the keys make (name characters kept as
+// typed, at most 19, Backspace taking the last back, Esc giving none) and the
+// screen under the dialog is given back as it was.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -46,9 +47,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::abort();
   }
   showPointer();
-  if (name.size() > static_cast<size_t>(kFileNameMaxLength)) std::abort();
-  for (char c : name)
-    if (!isFileNameCharacter(static_cast<uint8_t>(c))) std::abort();
+  // The name worked out from the keys alone: every byte on its own (an
+  // extended key's 0 takes no part), then the Enter given at the end.
+  std::string expected;
+  for (size_t i = 0; i <= size; ++i) {
+    const uint8_t c = i < size ? data[i] : 13;
+    const int u = c >= 'a' && c <= 'z' ? c - 32 : c;
+    const bool nameCharacter =
+        u == '.' || (u >= '0' && u <= '9') || u == ':' || (u >= 'A' && u <= 'Z') || u == '\\' || u == '_';
+    if (c == 13) break;
+    if (c == 27) {
+      expected.clear();
+      break;
+    }
+    if (c == 8 && !expected.empty()) expected.pop_back();
+    if (nameCharacter && expected.size() < 19) expected += static_cast<char>(c);
+  }
+  if (name != expected) {
+    std::fprintf(stderr, "fuzz: the dialog gave \"%s\", the keys make \"%s\"\n", name.c_str(), expected.c_str());
+    std::abort();
+  }
   kbd::clearBuffer();
   return 0;
 }

@@ -5,6 +5,7 @@
 
 #include "app/editor_fixture.h"
 #include "exchange/file_name_dialog.h"
+#include "platform/script_steps.h"
 
 namespace {
 
@@ -13,9 +14,7 @@ class FuzzRegression : public EditorFixture {
   // Runs the file name dialog with the keys of script (then Enter) and gives
   // back the name.
   std::string runDialog(FileDialogMode mode, const std::string& keys) {
-    std::vector<headless::Step> steps;
-    std::string error;
-    EXPECT_TRUE(headless::parseScript(keys + "\nkey Enter\n", steps, error)) << error;
+    std::vector<headless::Step> steps = scriptSteps(keys + "\nkey Enter\n");
     host.setScript(std::move(steps), "dialog");
     return fileNameDialog(mode);
   }

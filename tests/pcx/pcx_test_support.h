@@ -15,6 +15,7 @@
 #include "pcx/pcx_import.h"
 #include "pcx/pcx_region.h"
 #include "platform/text_screen.h"
+#include "platform/script_steps.h"
 
 class PcxFixture : public EditorFixture {
  protected:
@@ -37,9 +38,7 @@ class PcxFixture : public EditorFixture {
   // script plays. Should the script run out with the import still waiting, a
   // key is given at every poll, so that the test ends and its checks fail.
   void importFile(const std::string& path, const std::string& script) {
-    std::vector<headless::Step> steps;
-    std::string error;
-    ASSERT_TRUE(headless::parseScript(script, steps, error)) << error;
+    std::vector<headless::Step> steps = scriptSteps(script);
     host.setScript(std::move(steps), "import");
     long pollsAfterEnd = 0;
     host.setEndHandler([&pollsAfterEnd](bool failed, const std::string& message) {

@@ -9,6 +9,7 @@
 
 #include "platform/headless/headless_host.h"
 #include "platform/headless/script.h"
+#include "platform/script_steps.h"
 
 namespace {
 
@@ -111,9 +112,7 @@ TEST_F(Keyboard, KeyTestPumpsTheHost) {
 }
 
 TEST_F(Keyboard, ReadCharWaitsForTheHostToDeliver) {
-  std::vector<headless::Step> steps;
-  std::string error;
-  ASSERT_TRUE(headless::parseScript("wait 50\nkey F3\nkey A\n", steps, error)) << error;
+  std::vector<headless::Step> steps = scriptSteps("wait 50\nkey F3\nkey A\n");
   host_.setScript(std::move(steps), "keys");
   const double start = host_.now();
   EXPECT_EQ(kbd::readChar(), 0);

@@ -115,6 +115,26 @@ TEST_F(PclOutputTest, OnlyThePrintColourInksAndTheScreenEndsInPaper) {
             std::string::npos);
 }
 
+TEST_F(PclOutputTest, RowsCarryTheWidthLessSevenDividedByEightPlusOneBytes) {
+  // Ink in the last ten columns of the top row, 630 to 639.
+  gfx::setFillColour(15);
+  gfx::bar(630, 0, 639, 0);
+  struct Case {
+    int left;  // to 639
+    std::string row;
+  };
+  const Case cases[] = {
+      {633, kEsc + "*b001W" + "\xfe"},            // 7 pixels: (7 - 7) div 8 + 1 = 1 byte
+      {625, kEsc + "*b002W" + "\x07\xfe"},        // 15 = 8 + 7 pixels: 2 bytes
+      {617, kEsc + "*b003W" + std::string(1, '\0') + "\x07\xfe"},  // 23 = 16 + 7 pixels: 3 bytes
+  };
+  for (const Case& c : cases) {
+    printer.taken.clear();
+    printScreenArea(c.left, 0, 639, 0);
+    EXPECT_NE(printer.taken.find(c.row + kEsc + "*rbC"), std::string::npos) << 640 - c.left << " pixels";
+  }
+}
+
 TEST_F(PclOutputTest, RefusedBytesAndInitialisations) {
   const size_t whole = printPreview(100, 6, 9).size();
   struct Case {

@@ -3,9 +3,35 @@
 port named with --port COMn[:send=FILE][:expect=FILE]. Its device goes to the
 program in TELMIX_COMn; "send" bytes wait in the line from the start, "expect"
 bytes must be exactly what the program sent. Pauses of more than 100 ms
-between received bytes are printed (measured, never judged).
+between received bytes are printed. Where "expect" is a picture's stream (the
+keyword "GROB 131 64 " and 2176 digits), the pauses are judged too: the run
+fails unless the line went quiet for at least 300 ms after the keyword and
+after each of the eight blocks of 250 digits, and nowhere else.
   serial-peer.py --port COM2:expect=FILE -- COMMAND..."""
 import os, select, subprocess, sys, time, tty
+
+KEYWORD = b"GROB 131 64 "
+STREAM_BYTES = len(KEYWORD) + 2176
+# The bytes after which the sender pauses: the keyword, then eight blocks of
+# 250 digits; the last 176 digits follow without a pause.
+PAUSES_AFTER = [len(KEYWORD) + 250 * block for block in range(9)]
+SHORTEST_PAUSE = 0.3  # seconds; the sender waits 350 ms
+
+
+def pause_faults(times):
+    """What is wrong with the pauses of one picture's stream, as texts."""
+    faults = []
+    for i in range(1, len(times)):
+        gap = times[i] - times[i - 1]
+        if i in PAUSES_AFTER and gap < SHORTEST_PAUSE:
+            faults.append("the pause after byte %d is %.0f ms, less than %.0f" % (i, 1000 * gap, 1000 * SHORTEST_PAUSE))
+        elif i not in PAUSES_AFTER and gap >= SHORTEST_PAUSE:
+            faults.append("a pause of %.0f ms after byte %d, where none belongs" % (1000 * gap, i))
+    for i in PAUSES_AFTER:
+        if i >= len(times):
+            faults.append("no pause after byte %d: only %d bytes came" % (i, len(times)))
+    return faults
+
 
 def main():
     args = sys.argv[1:]
@@ -49,6 +75,10 @@ def main():
                 print("serial-peer %s: the bytes received differ from %s" % (p["name"], p["opts"]["expect"]),
                       file=sys.stderr)
                 status = status or 1
+            if want.startswith(KEYWORD) and len(want) == STREAM_BYTES:
+                for fault in pause_faults(t):
+                    print("serial-peer %s: %s" % (p["name"], fault), file=sys.stderr)
+                    status = status or 1
     sys.exit(status)
 
 main()

@@ -6,6 +6,8 @@
 
 #include "image/canvas.h"
 #include "print/dialog_fixture.h"
+#include "print/pcl_output.h"
+#include "print/scripted_printer.h"
 #include "ui/message_box.h"
 
 namespace {
@@ -25,25 +27,64 @@ std::string centre(const MenuRect& r) {
   return std::to_string((r.x1 + r.x2) / 2) + " " + std::to_string((r.y1 + r.y2) / 2);
 }
 
+enum class Field { saver, speed, marker, port, resolution };
+
+// The menu's fourteen choices: the setting, the value a click sets, where it
+// is clicked and the rectangle marked while it is chosen.
+struct Choice {
+  Field field;
+  double value;
+  MenuRect click, mark;
+};
+const Choice kChoices[] = {
+    {Field::saver, 1, {356, 109, 400, 137}, {357, 110, 399, 136}},
+    {Field::saver, 0, {406, 109, 450, 137}, {407, 110, 449, 138}},
+    {Field::speed, 1.0, {366, 148, 389, 171}, {367, 149, 389, 171}},
+    {Field::speed, 1.5, {392, 148, 415, 171}, {393, 149, 415, 171}},
+    {Field::speed, 2.0, {418, 148, 441, 171}, {419, 149, 441, 171}},
+    {Field::marker, 12, {366, 184, 389, 207}, {367, 185, 389, 207}},
+    {Field::marker, 2, {392, 184, 415, 207}, {393, 185, 415, 207}},
+    {Field::marker, 9, {418, 184, 441, 207}, {419, 185, 441, 207}},
+    {Field::port, 1, {392, 220, 415, 243}, {393, 221, 415, 243}},
+    {Field::port, 2, {418, 220, 441, 243}, {419, 221, 441, 243}},
+    {Field::resolution, 0, {340, 256, 363, 279}, {341, 257, 364, 280}},
+    {Field::resolution, 1, {366, 256, 389, 279}, {367, 257, 390, 280}},
+    {Field::resolution, 2, {392, 256, 415, 279}, {393, 257, 416, 280}},
+    {Field::resolution, 3, {418, 256, 441, 279}, {419, 257, 442, 280}},
+};
+
+double valueOf(const Settings& s, Field f) {
+  switch (f) {
+    case Field::saver: return s.saver;
+    case Field::speed: return s.speed;
+    case Field::marker: return s.marker;
+    case Field::port: return s.port;
+    case Field::resolution: return s.resolution;
+  }
+  return -1;
+}
+
+Settings with(Settings s, const Choice& c) {
+  switch (c.field) {
+    case Field::saver: s.saver = c.value != 0; break;
+    case Field::speed: s.speed = c.value; break;
+    case Field::marker: s.marker = static_cast<int>(c.value); break;
+    case Field::port: s.port = static_cast<int>(c.value); break;
+    case Field::resolution: s.resolution = static_cast<int>(c.value); break;
+  }
+  return s;
+}
+
 // A pixel of the choice's box that is light grey (7) unmarked and cyan (3) marked.
-std::string markPixel(const ConfigChoice& c) {
+std::string markPixel(const Choice& c) {
   return std::to_string(c.mark.x1 + 1) + " " + std::to_string(c.mark.y1 + 1);
 }
 
 // Expectations that exactly the choices holding their setting's value are marked.
 std::string marksAre(const Settings& s) {
   std::string lines;
-  for (const ConfigChoice& c : configChoices) {
-    double value = 0;
-    switch (c.setting) {
-      case ConfigSetting::screenSaver: value = s.saver; break;
-      case ConfigSetting::pointerSpeed: value = s.speed; break;
-      case ConfigSetting::markerColour: value = s.marker; break;
-      case ConfigSetting::printerPort: value = s.port; break;
-      case ConfigSetting::resolution: value = s.resolution; break;
-    }
-    lines += "expect-pixel " + markPixel(c) + (value == c.value ? " 3\n" : " 7\n");
-  }
+  for (const Choice& c : kChoices)
+    lines += "expect-pixel " + markPixel(c) + (valueOf(s, c.field) == c.value ? " 3\n" : " 7\n");
   return lines;
 }
 
@@ -61,24 +102,35 @@ class ConfigMenuTest : public DialogFixture {
 };
 
 TEST_F(ConfigMenuTest, EveryChoiceSetsItsValueAndMovesTheMark) {
-  for (const ConfigChoice& c : configChoices) {
+  for (const Choice& c : kChoices) {
     setInitialValues();
     applyMouseSpeed();
-    Settings expected = kAtStart;
-    switch (c.setting) {
-      case ConfigSetting::screenSaver: expected.saver = c.value != 0; break;
-      case ConfigSetting::pointerSpeed: expected.speed = c.value; break;
-      case ConfigSetting::markerColour: expected.marker = static_cast<int>(c.value); break;
-      case ConfigSetting::printerPort: expected.port = static_cast<int>(c.value); break;
-      case ConfigSetting::resolution: expected.resolution = static_cast<int>(c.value); break;
-    }
+    const Settings expected = with(kAtStart, c);
     play("key c\nwait 20\n" + marksAre(kAtStart) + "move " + centre(c.click) + "\nclick left\nwait 20\n" +
          marksAre(expected) + kLeave);
     EXPECT_EQ(current(), expected) << centre(c.click);
     // The speed is felt at once: ratios 8 / 16, 12 / 24, 16 / 32.
-    EXPECT_EQ(mousedrv::horizontalRatio(), static_cast<int>(8 * mouseSpeed));
-    EXPECT_EQ(mousedrv::verticalRatio(), static_cast<int>(16 * mouseSpeed));
+    EXPECT_EQ(mousedrv::horizontalRatio(), static_cast<int>(8 * expected.speed));
+    EXPECT_EQ(mousedrv::verticalRatio(), static_cast<int>(16 * expected.speed));
   }
+}
+
+TEST_F(ConfigMenuTest, TheChosenResolutionIsTheOneThePrintCarries) {
+  struct Case {
+    const char* at;  // inside the choice's click rectangle
+    const char* sent;
+  };
+  const Case cases[] = {
+      {"351 267", "\x1b*t300R"}, {"377 267", "\x1b*t150R"}, {"403 267", "\x1b*t100R"}, {"429 267", "\x1b*t75R"}};
+  ScriptedPrinter printer;
+  usePrinterService(&printer);
+  for (const Case& c : cases) {
+    printer = ScriptedPrinter{};
+    play("key c\nwait 20\nmove " + std::string(c.at) + "\nclick left\nwait 20\n" + kLeave +
+         "key p\nwait 20\nclick left\nwait 20\n");
+    EXPECT_NE(printer.taken.find(c.sent), std::string::npos) << c.sent + 1;
+  }
+  usePrinterService(nullptr);
 }
 
 TEST_F(ConfigMenuTest, OnlyAPressOnAChoiceChangesAnything) {

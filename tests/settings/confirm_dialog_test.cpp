@@ -3,6 +3,7 @@
 #include "app/editor_fixture.h"
 #include "platform/host.h"
 #include "settings/confirm_dialog.h"
+#include "platform/script_steps.h"
 
 namespace {
 
@@ -10,9 +11,7 @@ class ConfirmDialogTest : public EditorFixture {
  protected:
   // Runs the question with the script as the user's answer.
   bool ask(int kind, const std::string& script) {
-    std::vector<headless::Step> steps;
-    std::string error;
-    EXPECT_TRUE(headless::parseScript(script, steps, error)) << error;
+    std::vector<headless::Step> steps = scriptSteps(script);
     pollsAfterEnd = 0;
     host.setScript(std::move(steps), "confirm");
     return confirmAction(kind);

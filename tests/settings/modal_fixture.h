@@ -9,6 +9,7 @@
 
 #include "app/editor_fixture.h"
 #include "platform/headless/script.h"
+#include "platform/script_steps.h"
 
 class ModalTest : public EditorFixture {
  protected:
@@ -26,9 +27,7 @@ class ModalTest : public EditorFixture {
   }
 
   void script(const std::string& text, const char* name) {
-    std::vector<headless::Step> steps;
-    std::string error;
-    ASSERT_TRUE(headless::parseScript(text, steps, error)) << error;
+    std::vector<headless::Step> steps = scriptSteps(text);
     host.setScript(std::move(steps), name);
   }
 };

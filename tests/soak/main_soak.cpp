@@ -27,6 +27,7 @@
 #include "platform/dos_files.h"
 #include "platform/headless/headless_host.h"
 #include "platform/host.h"
+#include "../platform/script_steps.h"
 
 namespace {
 
@@ -254,10 +255,7 @@ std::vector<Step> leavingSteps(int round, std::mt19937& random) {
     text += "move " + std::to_string(x) + " " + std::to_string(y) + "\npress left\nwait 20\nrelease left\nwait 200\n";
   }
   text += "key Esc\nwait 200\nkey Enter\nwait 200\n";
-  std::vector<headless::Step> steps;
-  std::string error;
-  headless::parseScript(text, steps, error);
-  return steps;
+  return scriptSteps(text);
 }
 
 // The files the random user finds in its folder: a GROB file and a 16-colour

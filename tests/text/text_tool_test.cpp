@@ -6,6 +6,7 @@
 #include "image/canvas.h"
 #include "text/text_font.h"
 #include "text/text_tool.h"
+#include "platform/script_steps.h"
 
 namespace {
 
@@ -19,10 +20,8 @@ class TextToolTest : public EditorFixture {
   // Runs the tool with the script as the user: a click on cell (x, y), then
   // the rest.
   void typeAt(int x, int y, const std::string& rest) {
-    std::vector<headless::Step> steps;
-    std::string error;
     const std::string script = "move " + at(x, y) + "\nwait 5\nclick left\nwait 5\n" + rest;
-    ASSERT_TRUE(headless::parseScript(script, steps, error)) << error;
+    std::vector<headless::Step> steps = scriptSteps(script);
     host.setScript(std::move(steps), "text");
     hidePointer();
     runTextTool();
@@ -161,8 +160,6 @@ TEST_F(TextToolTest, ScanCodesAndExtendedCodesAreTypedControlCodesIgnored) {
 }
 
 TEST_F(TextToolTest, KeysTypedWhileChoosingAreTypedFirst) {
-  std::vector<headless::Step> steps;
-  std::string error;
   // The marker colour cursor follows the pointer's cell while choosing.
   const std::string script = "move " + at(30, 30) + "\ntype Hi\nwait 5\nexpect-pixel " +
                              std::to_string(cellLeft(30)) + " " + std::to_string(cellTop(31)) +
@@ -170,7 +167,7 @@ TEST_F(TextToolTest, KeysTypedWhileChoosingAreTypedFirst) {
                              std::to_string(cellLeft(30)) + " " + std::to_string(cellTop(31)) +
                              " 0\nexpect-pixel " + std::to_string(cellLeft(40)) + " " +
                              std::to_string(cellTop(44)) + " 12\nclick left\nwait 5\nkey Esc\n";
-  ASSERT_TRUE(headless::parseScript(script, steps, error)) << error;
+  std::vector<headless::Step> steps = scriptSteps(script);
   host.setScript(std::move(steps), "text");
   hidePointer();
   runTextTool();

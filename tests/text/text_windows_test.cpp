@@ -11,6 +11,7 @@
 #include "text/help_screen.h"
 #include "text/info_pages.h"
 #include "ui/window.h"
+#include "platform/script_steps.h"
 
 namespace {
 
@@ -22,9 +23,7 @@ class TextWindowsTest : public EditorFixture {
   }
 
   void runWith(void (*command)(), const std::string& script) {
-    std::vector<headless::Step> steps;
-    std::string error;
-    ASSERT_TRUE(headless::parseScript(script, steps, error)) << error;
+    std::vector<headless::Step> steps = scriptSteps(script);
     host.setScript(std::move(steps), "window");
     hidePointer();
     command();
@@ -175,11 +174,9 @@ TEST_F(TextWindowsTest, InfoPageTypesItsCharactersWithTheCursorAndTheDelays) {
   EXPECT_EQ(state.position, 5u);  // on the 250
   for (int x = 55; x <= 553; ++x)
     for (int y = 82; y <= 270; ++y) EXPECT_NE(vga::pixel(x, y), 3) << "cursor left at " << x << "," << y;
-  std::vector<headless::Step> steps;
-  std::string error;
-  ASSERT_TRUE(headless::parseScript(expectText(59, 90, "AB", 7, 8, 9) + expectText(59, 102, "CD", 7, 8, 9) +
-                                        expectText(350, 290, "Page 3/7", 11, 8),
-                                    steps, error));
+  std::vector<headless::Step> steps = scriptSteps(expectText(59, 90, "AB", 7, 8, 9) +
+                                                  expectText(59, 102, "CD", 7, 8, 9) +
+                                                  expectText(350, 290, "Page 3/7", 11, 8));
   host.setScript(std::move(steps), "page");
   while (!host.scriptDone()) keyWaiting();
 }

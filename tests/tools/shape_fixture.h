@@ -11,6 +11,7 @@
 #include "app/editor_fixture.h"
 #include "image/canvas.h"
 #include "tools/pen.h"
+#include "platform/script_steps.h"
 
 class ProbeHost : public headless::HeadlessHost {
  public:
@@ -65,9 +66,7 @@ class ShapeToolTest : public EditorFixture {
 
   // As EditorFixture::play, on the probing host.
   void play(const std::string& script) {
-    std::vector<headless::Step> steps;
-    std::string error;
-    ASSERT_TRUE(headless::parseScript(script, steps, error)) << error;
+    std::vector<headless::Step> steps = scriptSteps(script);
     scriptEnded = false;
     probe.setScript(std::move(steps), "test");
     for (int guard = 0; !scriptEnded && guard < 2000000; ++guard) runMainLoopPass();

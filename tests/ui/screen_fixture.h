@@ -22,6 +22,7 @@
 #include "platform/mouse_driver.h"
 #include "platform/vga.h"
 #include "tools/pen.h"
+#include "platform/script_steps.h"
 
 class ScreenTest : public ::testing::Test {
  protected:
@@ -85,9 +86,7 @@ class ScreenTest : public ::testing::Test {
   }
 
   void play(const std::string& script) {
-    std::vector<headless::Step> steps;
-    std::string error;
-    ASSERT_TRUE(headless::parseScript(script, steps, error)) << error;
+    std::vector<headless::Step> steps = scriptSteps(script);
     host.setScript(std::move(steps), "test");
   }
 
