@@ -33,9 +33,9 @@ fault title-right-press-reaches-pen src/app/startup.cpp \
 fault grob-digit-32-bit-3-clear src/exchange/grob_text.cpp \
   's/image.at(130, y), 1}/image.at(130, y), 0}/' \
   "digit 32 of every row without its bit 3 (column 131)"
-fault grob-load-longer-file src/exchange/grob_file.cpp \
-  's/file.size() != kGrobFileBytes/file.size() < kGrobFileBytes/' \
-  "a GROB file longer than 2211 bytes is loaded"
+fault grob-load-any-height src/exchange/grob_file.cpp \
+  's/ || \([a-z.]*\)height != kGrobHeight//g' \
+  "a GROB of 131 columns and another height is loaded"
 fault pcl-row-length src/print/pcl_output.cpp \
   's/((width - 7) \/ 8)/((width - 8) \/ 8)/' \
   "a raster row of 8k + 7 pixels is sent one byte short"
