@@ -42,6 +42,9 @@ esac
 # from the folder, so that the folder alone decides.
 cp "$play" "$out/telmix-play" || exit 2
 cd "$out" || exit 2
+# The settings file is the folder's own (telmix/telmix.conf, made by a "#= run"
+# line), never the user's.
+export XDG_CONFIG_HOME=$PWD
 build=$(cd "$(dirname "$play")" && pwd)
 for command in "${setup[@]+"${setup[@]}"}"; do
   PATH="$build:$PATH" bash -c "$command" || { echo "set-up failed: $command" >&2; exit 2; }
