@@ -185,8 +185,10 @@ bool waitForByte(int port, int milliseconds) {
   if (p.fd < 0 || p.gone) return false;
   pollfd pfd{p.fd, POLLIN, 0};
   const int r = ::poll(&pfd, 1, milliseconds);
-  if (r > 0 && (pfd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 && (pfd.revents & POLLIN) == 0) p.gone = true;
-  return byteReceived(port);
+  if (byteReceived(port)) return true;
+  // A hang-up with nothing left to read: the other end has closed.
+  if (r > 0 && (pfd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) p.gone = true;
+  return false;
 }
 
 bool deviceGone(int port) {

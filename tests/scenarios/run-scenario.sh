@@ -68,8 +68,8 @@ if [ -n "$peer_port" ]; then
   # The peer starts once the program opens the port (wait-slave), and is
   # bounded in time whatever it does.
   device=$PWD/peer-${peer_port,,}
-  PATH="$build:$PATH" timeout 60 socat PTY,link="$device",rawer,wait-slave \
-    SYSTEM:"$peer_command",pty,rawer 2> peer.txt &
+  PATH="$build:$PATH" timeout 60 socat -v PTY,link="$device",rawer,wait-slave \
+    SYSTEM:"$peer_command",pty,rawer,setsid,ctty 2> peer.txt &
   peer_pid=$!
   for _ in $(seq 200); do [ -e "$device" ] && break; sleep 0.02; done
   envs+=("TELMIX_$peer_port=$device")
@@ -85,6 +85,10 @@ if [ "$status" -ne "$expected" ]; then
   exit 1
 fi
 if [ -n "$peer_pid" ]; then
+  # A peer that serves on (a Kermit server) is ended a few seconds after the
+  # program.
+  for _ in $(seq 50); do kill -0 "$peer_pid" 2> /dev/null || break; sleep 0.1; done
+  kill "$peer_pid" 2> /dev/null
   wait "$peer_pid"
   echo "peer ($peer_command) ended with status $?"
   cat peer.txt >&2
