@@ -101,7 +101,7 @@ bool fileToSend(const std::string& path, bool binary, std::vector<uint8_t>& byte
 
 // The received file to OUT: as it came (cut at the object's end when a
 // block's padding follows it), or as a picture when OUT names PNG or PBM.
-bool writeReceived(const std::string& out, std::vector<uint8_t> bytes, bool cut, std::string& error) {
+bool writeReceived(const std::string& out, std::vector<uint8_t>& bytes, bool cut, std::string& error) {
   const size_t extent = grobObjectExtent(bytes.data(), bytes.size());
   if (cut && extent > 0) bytes.resize(extent);
   const OutputKind kind = outputKindOfName(out);

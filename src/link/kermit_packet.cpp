@@ -74,7 +74,9 @@ ReadStatus readPacket(BytePort& port, int timeoutMs, int checkType, KermitPacket
     c = port.receive(timeoutMs);
     if (c < 0 || c == kSoh) continue;
     const int len = unChar(static_cast<uint8_t>(c));
-    if (len < 3 || len > kMaxBasicLen) return ReadStatus::bad;
+    // C-Kermit told MAXL 94 sends LEN 95 (a DEL): taken, as every byte of
+    // a packet is, though we never send one.
+    if (len < 3 || len > kMaxBasicLen + 1) return ReadStatus::bad;
     body.push_back(static_cast<uint8_t>(c));
     bool restart = false;
     for (int i = 0; i < len; ++i) {
