@@ -68,7 +68,7 @@ if [ -n "$peer_port" ]; then
   # The peer starts once the program opens the port (wait-slave), and is
   # bounded in time whatever it does.
   device=$PWD/peer-${peer_port,,}
-  PATH="$build:$PATH" timeout 60 socat -v PTY,link="$device",rawer,wait-slave \
+  PATH="$build:$PATH" timeout 60 socat PTY,link="$device",rawer,wait-slave \
     SYSTEM:"$peer_command",pty,rawer,setsid,ctty 2> peer.txt &
   peer_pid=$!
   for _ in $(seq 200); do [ -e "$device" ] && break; sleep 0.02; done
