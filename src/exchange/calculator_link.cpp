@@ -1,11 +1,12 @@
 #include "exchange/calculator_link.h"
 
+#include "exchange/editor_serial_port.h"
+
 #include <algorithm>
 #include <chrono>
 
 #include "editor/editor_state.h"
 #include "editor/mouse.h"
-#include "exchange/grob_file.h"
 #include "exchange/grob_object.h"
 #include "exchange/grob_text.h"
 #include "exchange/io_error_box.h"
@@ -189,12 +190,6 @@ bool EditorSerialPort::pause(int ms) {
 
 bool calculatorProtocolChosen() { return settingsfile::currentSettings().link != LinkKind::raw; }
 
-std::vector<uint8_t> calculatorFile(bool binary) {
-  if (binary) return binaryGrobObject(pictureOfWorkImage(), false, 'R');
-  const std::string text = grobFileText(encodeGrobDigits());
-  return std::vector<uint8_t>(text.begin(), text.end());
-}
-
 bool loadCalculatorFile(const std::vector<uint8_t>& file) {
   MonoPicture picture;
   std::string error;
@@ -214,11 +209,13 @@ bool loadCalculatorFile(const std::vector<uint8_t>& file) {
   return true;
 }
 
-void sendByProtocol() {
+void sendByProtocol(const std::string& fileText) {
   const settingsfile::Settings& settings = settingsfile::currentSettings();
   ScreenWindow box;
   showTransferBox(box, true);
-  const std::vector<uint8_t> file = calculatorFile(settings.mode == TransferMode::binary);
+  const std::vector<uint8_t> file = settings.mode == TransferMode::binary
+                                        ? binaryGrobObject(pictureOfWorkImage(), false, 'R')
+                                        : std::vector<uint8_t>(fileText.begin(), fileText.end());
   if (!openLine()) {
     showOpenFault();
     box.restore();

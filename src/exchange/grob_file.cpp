@@ -63,7 +63,7 @@ int readGrobFile(const std::string& dosName, char* stream) {
 void exportGrob(bool toCalculator) {
   if (toCalculator) {
     // The raw link is the designed one; the settings may choose Kermit or XModem.
-    if (calculatorProtocolChosen()) sendByProtocol();
+    if (calculatorProtocolChosen()) sendByProtocol(grobFileText(encodeGrobDigits()));
     else sendToCalculator();
     return;
   }
