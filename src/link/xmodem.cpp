@@ -83,7 +83,11 @@ Result xmodemSend(BytePort& port, const std::vector<uint8_t>& file, const Progre
       }
       if (!port.send(frame.data(), frame.size())) return {false, kGone};
       for (;;) {
-        const int c = port.receive(options.timeoutMs);
+        // The receiver drives the retries: after a bad block it waits for
+        // the line to fall quiet, then NAKs. Our own timeout is twice its,
+        // so that a resend never keeps its line busy; it only covers a lost
+        // NAK.
+        const int c = port.receive(2 * options.timeoutMs);
         if (c == kAborted) {
           cancel(port);
           return {false, "Transfer cancelled"};
