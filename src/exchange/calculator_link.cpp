@@ -101,7 +101,14 @@ void finish(const link::Result& result, const EditorSerialPort& port) {
   showLinkFailure(result.message.empty() ? "the transfer failed" : result.message);
 }
 
-bool openLine() { return serial::setLine(activePort(), settingsfile::currentSettings().baud); }
+// The line at the settings' speed, with DTR and RTS on both ways, as the raw
+// link's send leaves them: a cable or adapter that looks at them sees a
+// ready line whichever way the bytes go.
+bool openLine() {
+  if (!serial::setLine(activePort(), settingsfile::currentSettings().baud)) return false;
+  serial::setModemLines(activePort(), true, true);
+  return true;
+}
 
 void showOpenFault() { showTransferFault(portName(), serial::devicePath(activePort()), "cannot be opened"); }
 

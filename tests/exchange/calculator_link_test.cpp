@@ -177,18 +177,36 @@ TEST_F(CalculatorLinkTest, ThePortMovesBytesTimesOutAndTurnsAKeyIntoAnAbort) {
   serial::endTransfer(2);
 }
 
-TEST_F(CalculatorLinkTest, AKeyStopsASendOrAReceiveWithAnErrorPacketAndChangesNothing) {
+TEST_F(CalculatorLinkTest, AKeyStopsATransferWithTheProtocolsGoodbyeAndChangesNothing) {
+  struct Case {
+    const char* link;
+    bool receive;
+    const char* goodbye;  // how the program's bytes must end
+  };
+  // Kermit: after its send-init (a send) or nothing (a receive), an error
+  // packet. XModem: three CANs, after the receiver's "D" for a receive.
+  const Case cases[] = {
+      {"kermit", false, nullptr},
+      {"kermit", true, nullptr},
+      {"xmodem", false, "\x18\x18\x18"},
+      {"xmodem", true, "D\x18\x18\x18"},
+  };
   const GrobImage before = workImage;
   const auto screenBefore = screen();
-  for (bool receive : {false, true}) {
+  for (const Case& c : cases) {
+    std::string error;
+    ASSERT_TRUE(settingsfile::applyOption("link", c.link, error));
     // The calculator says nothing; the key comes while the program waits.
     setScript("wait 400\nexpect-pixel 203 154 8\nkey Space\n");
-    if (receive)
+    if (c.receive)
       importGrob(true);
     else
       exportGrob(true);
     const std::string sent = sentByProgram();
-    EXPECT_EQ(packetTypes(sent), receive ? "E" : "SE") << sent;
+    if (c.goodbye == nullptr)
+      EXPECT_EQ(packetTypes(sent), c.receive ? "E" : "SE") << c.link << " " << c.receive;
+    else
+      EXPECT_EQ(sent, c.goodbye) << c.link << " " << c.receive;
     EXPECT_EQ(std::memcmp(before.pixels, workImage.pixels, sizeof before.pixels), 0);
     EXPECT_EQ(screen(), screenBefore) << "transfer box and message box gone";
     EXPECT_FALSE(serial::transferInProgress());
