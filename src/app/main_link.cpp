@@ -39,11 +39,11 @@ constexpr const char* kUsage =
 
 struct Settings {
   std::string port = "/dev/ttyUSB0";
-  link::Protocol protocol = link::Protocol::kermit;
+  calclink::Protocol protocol = calclink::Protocol::kermit;
   std::string name = "PIC";
   bool binary = false;
   long baud = 9600;
-  link::Options options;
+  calclink::Options options;
 };
 
 // SETTINGS FILE: the defaults from telmix.conf (port from com1, link, name,
@@ -52,19 +52,19 @@ struct Settings {
 void applySettingsFile(Settings&) {}
 
 // The protocols' byte port over the terminal device; Ctrl-C is the abort.
-struct TtyBytePort : link::BytePort {
+struct TtyBytePort : calclink::BytePort {
   tty::Device device;
   bool send(const uint8_t* data, size_t size) override { return tty::writeBytes(device, data, size); }
   int receive(int timeoutMs) override {
     // In slices, so that Ctrl-C is seen within a moment.
     for (int left = timeoutMs;;) {
-      if (tty::interrupted()) return link::kAborted;
+      if (tty::interrupted()) return calclink::kAborted;
       const int slice = left < 200 ? left : 200;
       const int c = tty::readByte(device, slice);
-      if (c == tty::kGone) return link::kLineGone;
+      if (c == tty::kGone) return calclink::kLineGone;
       if (c >= 0) return c;
       left -= slice;
-      if (left <= 0) return link::kTimedOut;
+      if (left <= 0) return calclink::kTimedOut;
     }
   }
   void discardInput() override { tty::discardInput(device); }
@@ -131,9 +131,9 @@ bool writeReceived(const std::string& out, std::vector<uint8_t>& bytes, bool cut
 }
 
 // The bar on standard error while the transfer runs, when it is a terminal.
-link::ProgressFn progressBar() {
+calclink::ProgressFn progressBar() {
   if (!tty::isTerminal(2)) return nullptr;
-  return [](const link::Progress& p) {
+  return [](const calclink::Progress& p) {
     std::string bar;
     if (p.bytesTotal > 0) {
       const size_t filled = p.bytesDone * 30 / p.bytesTotal;
@@ -177,7 +177,7 @@ int main(int argc, char** argv) {
       settings.port = v;
     } else if (a == "--protocol") {
       if (!value() || (v != "kermit" && v != "xmodem")) return fail("--protocol needs kermit or xmodem");
-      settings.protocol = v == "kermit" ? link::Protocol::kermit : link::Protocol::xmodem;
+      settings.protocol = v == "kermit" ? calclink::Protocol::kermit : calclink::Protocol::xmodem;
     } else if (a == "--name") {
       if (!value() || v.empty()) return fail("--name needs a variable name");
       settings.name = v;
@@ -205,9 +205,9 @@ int main(int argc, char** argv) {
   const size_t wanted = command == "get" ? 3 : 2;
   if ((command != "send" && command != "receive" && command != "get") || words.size() != wanted)
     return fail("needs send FILE, receive OUT or get NAME OUT (see --help)");
-  if (command == "get" && settings.protocol != link::Protocol::kermit)
+  if (command == "get" && settings.protocol != calclink::Protocol::kermit)
     return fail("get needs the calculator's Kermit SERVER (--protocol kermit)");
-  const bool kermit = settings.protocol == link::Protocol::kermit;
+  const bool kermit = settings.protocol == calclink::Protocol::kermit;
   const char* protocolName = kermit ? "Kermit" : "XModem";
 
   std::string error;
@@ -217,19 +217,19 @@ int main(int argc, char** argv) {
   TtyBytePort port;
   if (!tty::openDevice(settings.port, settings.baud, port.device, error)) return fail(error);
   tty::catchInterrupts();
-  const link::ProgressFn progress = progressBar();
+  const calclink::ProgressFn progress = progressBar();
 
-  link::Result result;
+  calclink::Result result;
   std::string name;
   if (command == "send") {
-    result = kermit ? link::kermitSend(port, settings.name, file, progress, settings.options)
-                    : link::xmodemSend(port, file, progress, settings.options);
+    result = kermit ? calclink::kermitSend(port, settings.name, file, progress, settings.options)
+                    : calclink::xmodemSend(port, file, progress, settings.options);
   } else if (command == "receive") {
-    result = kermit ? link::kermitReceive(port, file, name, progress, settings.options)
-                    : link::xmodemReceive(port, file, progress, settings.options);
+    result = kermit ? calclink::kermitReceive(port, file, name, progress, settings.options)
+                    : calclink::xmodemReceive(port, file, progress, settings.options);
   } else {
     name = words[1];
-    result = link::kermitGet(port, name, file, progress, settings.options);
+    result = calclink::kermitGet(port, name, file, progress, settings.options);
   }
   // The last ACK must leave before the device is closed.
   tty::drainOutput(port.device);

@@ -1,6 +1,6 @@
 #include "link/checks.h"
 
-namespace link {
+namespace calclink {
 
 uint16_t crc16Kermit(const uint8_t* data, size_t size) {
   uint16_t crc = 0;
@@ -21,4 +21,4 @@ uint16_t crc16Xmodem(const uint8_t* data, size_t size) {
   return crc;
 }
 
-}  // namespace link
+}  // namespace calclink

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace link {
+namespace calclink {
 
 // CRC-16 with the polynomial x^16 + x^12 + x^5 + 1 taken bit-reversed
 // (0x8408), starting from 0: Kermit's block check 3 and the calculators'
@@ -13,4 +13,4 @@ uint16_t crc16Kermit(const uint8_t* data, size_t size);
 // CRC-16 (the receiver's 'C').
 uint16_t crc16Xmodem(const uint8_t* data, size_t size);
 
-}  // namespace link
+}  // namespace calclink

@@ -5,7 +5,7 @@
 #include "link/kermit_packet.h"
 #include "link/link.h"
 
-namespace link {
+namespace calclink {
 
 namespace {
 
@@ -296,4 +296,4 @@ Result kermitGet(BytePort& port, const std::string& name, std::vector<uint8_t>& 
   return {false, "No answer from the calculator"};
 }
 
-}  // namespace link
+}  // namespace calclink

@@ -2,7 +2,7 @@
 
 #include "link/checks.h"
 
-namespace link {
+namespace calclink {
 
 namespace {
 
@@ -248,4 +248,4 @@ std::vector<uint8_t> decodeData(const std::string& data, const KermitParams& par
   return out;
 }
 
-}  // namespace link
+}  // namespace calclink

@@ -11,7 +11,7 @@
 
 #include "link/link.h"
 
-namespace link {
+namespace calclink {
 
 constexpr uint8_t kSoh = 0x01;
 constexpr int kMaxBasicLen = 94;  // the largest LEN of a basic (short) packet
@@ -66,4 +66,4 @@ std::string encodeText(const std::string& text, size_t room, const KermitParams&
 // The bytes of a quoted data field.
 std::vector<uint8_t> decodeData(const std::string& data, const KermitParams& params);
 
-}  // namespace link
+}  // namespace calclink

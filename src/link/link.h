@@ -3,6 +3,9 @@
 // and the tests' pseudo-terminals all provide one. Nothing here knows of the
 // screen, the keyboard or the picture; the caller turns the file into a
 // picture and shows the progress.
+//
+// The namespace is calclink, not link: POSIX's link() in <unistd.h>, which
+// many standard headers bring in, would clash with a namespace of that name.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -10,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace link {
+namespace calclink {
 
 // What receive() gives besides a byte 0..255.
 constexpr int kTimedOut = -1;  // nothing came within the timeout
@@ -80,4 +83,4 @@ Result xmodemSend(BytePort& port, const std::vector<uint8_t>& file, const Progre
 Result xmodemReceive(BytePort& port, std::vector<uint8_t>& file, const ProgressFn& progress,
                      const Options& options = {});
 
-}  // namespace link
+}  // namespace calclink

@@ -7,7 +7,7 @@
 #include "link/checks.h"
 #include "link/link.h"
 
-namespace link {
+namespace calclink {
 
 namespace {
 
@@ -255,4 +255,4 @@ Result xmodemReceive(BytePort& port, std::vector<uint8_t>& file, const ProgressF
   }
 }
 
-}  // namespace link
+}  // namespace calclink
