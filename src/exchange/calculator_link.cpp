@@ -45,7 +45,7 @@ struct ProgressLines {
     messageBoxLine1(what);
     drawBar(0, 1);
   }
-  void show(const link::Progress& p) const {
+  void show(const calclink::Progress& p) const {
     const size_t total = p.bytesTotal != 0 ? p.bytesTotal : expected;
     std::string line = std::to_string(p.packets) +
                        (settingsfile::currentSettings().link == LinkKind::xmodem ? " blocks, " : " packets, ") +
@@ -93,7 +93,7 @@ void showLinkFailure(const std::string& message) {
 
 // The end of a transfer: the message box goes; a failure is said first, an
 // abort is not (the user asked for it).
-void finish(const link::Result& result, const EditorSerialPort& port) {
+void finish(const calclink::Result& result, const EditorSerialPort& port) {
   if (result.ok || port.aborted()) {
     removeMessageBox();
     return;
@@ -116,9 +116,9 @@ void showOpenFault() { showTransferFault(portName(), serial::devicePath(activePo
 // SERVER mode never sends by itself but NAKs now and then while it idles.
 // Such a NAK before any send-init ends the receive (as a line gone, so that
 // nothing is sent back), and the picture is then asked for by name.
-class ServerWatch : public link::BytePort {
+class ServerWatch : public calclink::BytePort {
  public:
-  explicit ServerWatch(link::BytePort& line) : line_(line) {}
+  explicit ServerWatch(calclink::BytePort& line) : line_(line) {}
   bool send(const uint8_t* data, size_t size) override { return line_.send(data, size); }
   void discardInput() override { line_.discardInput(); }
   bool pause(int ms) override { return line_.pause(ms); }
@@ -133,7 +133,7 @@ class ServerWatch : public link::BytePort {
       if (c == 'S') sendInitSeen_ = true;
       if (c == 'N') {
         serverSeen_ = true;
-        return link::kLineGone;
+        return calclink::kLineGone;
       }
     }
     return c;
@@ -142,7 +142,7 @@ class ServerWatch : public link::BytePort {
 
  private:
   static constexpr int kSoh = 1;
-  link::BytePort& line_;
+  calclink::BytePort& line_;
   int place_ = 0;  // 0: outside a packet; 1..3: SOH, LEN, SEQ read
   bool sendInitSeen_ = false;
   bool serverSeen_ = false;
@@ -173,10 +173,10 @@ int EditorSerialPort::receive(int timeoutMs) {
     if (serial::byteReceived(port_)) return serial::readByte(port_);
     if (keyWaiting()) {
       aborted_ = true;
-      return link::kAborted;
+      return calclink::kAborted;
     }
-    if (serial::deviceGone(port_)) return link::kLineGone;
-    if (Clock::now() >= deadline) return link::kTimedOut;
+    if (serial::deviceGone(port_)) return calclink::kLineGone;
+    if (Clock::now() >= deadline) return calclink::kTimedOut;
     serial::waitForByte(port_, kWaitSliceMs);
   }
 }
@@ -232,9 +232,9 @@ void sendByProtocol(const std::string& fileText) {
   ProgressLines lines{std::string(protocolName()) + ": " + settings.name + " to the calculator on " + portName(),
                       file.size()};
   lines.begin();
-  const auto progress = [&lines](const link::Progress& p) { lines.show(p); };
-  const link::Result result = settings.link == LinkKind::xmodem ? link::xmodemSend(port, file, progress)
-                                                                : link::kermitSend(port, settings.name, file, progress);
+  const auto progress = [&lines](const calclink::Progress& p) { lines.show(p); };
+  const calclink::Result result = settings.link == LinkKind::xmodem ? calclink::xmodemSend(port, file, progress)
+                                                                : calclink::kermitSend(port, settings.name, file, progress);
   serial::endTransfer(activePort());
   box.restore();
   finish(result, port);
@@ -258,19 +258,19 @@ void receiveByProtocol() {
                           (xmodem ? "XSEND" : "SEND"),
                       expected};
   lines.begin();
-  const auto progress = [&lines](const link::Progress& p) { lines.show(p); };
+  const auto progress = [&lines](const calclink::Progress& p) { lines.show(p); };
   std::vector<uint8_t> file;
-  link::Result result;
+  calclink::Result result;
   if (xmodem) {
-    result = link::xmodemReceive(port, file, progress);
+    result = calclink::xmodemReceive(port, file, progress);
   } else {
     ServerWatch watch(port);
     std::string name;
-    result = link::kermitReceive(watch, file, name, progress);
+    result = calclink::kermitReceive(watch, file, name, progress);
     if (watch.serverSeen()) {
       lines.what = "Kermit on " + portName() + ": asking the calculator's SERVER for " + settings.name;
       lines.begin();
-      result = link::kermitGet(port, settings.name, file, progress);
+      result = calclink::kermitGet(port, settings.name, file, progress);
     }
   }
   serial::endTransfer(activePort());

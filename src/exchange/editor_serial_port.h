@@ -1,16 +1,15 @@
-// The port of comPortNumber as the calculator's protocols see it (a
-// link::BytePort). Kept out of calculator_link.h: the protocols' namespace
-// cannot share a file with the system's <unistd.h>, which the tests include.
+// The port of comPortNumber as the calculator's protocols see it, a
+// calclink::BytePort over the serial layer.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
 #include "link/link.h"
 
-// A wait keeps the window alive; a key waiting turns it into link::kAborted
+// A wait keeps the window alive; a key waiting turns it into calclink::kAborted
 // (the key stays for the main loop to throw away). Sending is never stopped
 // by a key, so the error packet of an abort still goes out.
-class EditorSerialPort : public link::BytePort {
+class EditorSerialPort : public calclink::BytePort {
  public:
   explicit EditorSerialPort(int port) : port_(port) {}
   bool send(const uint8_t* data, size_t size) override;

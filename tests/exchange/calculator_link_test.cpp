@@ -15,7 +15,7 @@
 #include "app/editor_fixture.h"
 #include "exchange/grob_file.h"
 #include "exchange/io_error_box.h"
-#include "exchange/port_probe.h"
+#include "exchange/editor_serial_port.h"
 #include "exchange/pty_peer.h"
 #include "platform/keyboard.h"
 #include "platform/serial.h"
@@ -159,21 +159,22 @@ TEST_F(CalculatorLinkTest, TakesA131By64GrobInEitherFormAndRefusesTheRest) {
 
 TEST_F(CalculatorLinkTest, ThePortMovesBytesTimesOutAndTurnsAKeyIntoAnAbort) {
   ASSERT_TRUE(serial::setLine(2, 19200));
-  PortProbe port(2);
-  ASSERT_TRUE(port.send(std::string("\x01\x00\xFF#", 4)));
+  EditorSerialPort port(2);
+  const uint8_t out[] = {0x01, 0x00, 0xFF, '#'};
+  ASSERT_TRUE(port.send(out, sizeof out));
   EXPECT_EQ(sentByProgram(), std::string("\x01\x00\xFF#", 4));
   ASSERT_TRUE(calculator_.write("ab"));
   EXPECT_EQ(port.receive(2000), 'a');
   port.discardInput();
-  EXPECT_EQ(port.receive(50), PortProbe::kTimedOut);
+  EXPECT_EQ(port.receive(50), calclink::kTimedOut);
   setScript("wait 100\nkey Space\n");
-  EXPECT_EQ(port.receive(10000), PortProbe::kAborted);
+  EXPECT_EQ(port.receive(10000), calclink::kAborted);
   EXPECT_TRUE(port.aborted());
   EXPECT_FALSE(port.pause(100));
   EXPECT_EQ(kbd::waitingBytes(), 1) << "the key is left to the main loop";
   kbd::clearBuffer();
   calculator_.close();  // the other end goes
-  EXPECT_EQ(port.receive(2000), PortProbe::kLineGone);
+  EXPECT_EQ(port.receive(2000), calclink::kLineGone);
   serial::endTransfer(2);
 }
 

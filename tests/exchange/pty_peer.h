@@ -1,6 +1,5 @@
-// The calculator's end of a pseudo-terminal for tests that also see the
-// link protocols, whose namespace "link" cannot share a file with the
-// system's <unistd.h> (which declares a function of that name).
+// The calculator's end of a pseudo-terminal: the program opens the other
+// end as its serial device.
 #pragma once
 #include <string>
 
