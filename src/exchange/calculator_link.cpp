@@ -34,6 +34,9 @@ const char* protocolName() { return settingsfile::currentSettings().link == Link
 
 std::string portName() { return "COM" + std::to_string(activePort()); }
 
+// 58 characters fit between the message box's frames.
+std::string fitted(const std::string& text) { return text.size() <= 58 ? text : text.substr(0, 55) + "..."; }
+
 // The progress in the message box: what goes on (line 1), the packets or
 // blocks and the bytes (line 2) and a bar (line 3). total is 0 until known;
 // a receive then measures against the size a picture of its mode takes.
@@ -42,7 +45,7 @@ struct ProgressLines {
   size_t expected = 0;
 
   void begin() const {
-    messageBoxLine1(what);
+    messageBoxLine1(fitted(what));
     drawBar(0, 1);
   }
   void show(const calclink::Progress& p) const {
@@ -74,7 +77,7 @@ struct ProgressLines {
 void showLinkFailure(const std::string& message) {
   flushKeys();
   waitRelease();
-  messageBoxLine1(std::string(protocolName()) + ": " + message);
+  messageBoxLine1(fitted(std::string(protocolName()) + ": " + message));
   messageBoxLine2("(press a key or click to go on)");
   showPointer();
   for (;;) {
