@@ -135,7 +135,7 @@ Result xmodemReceive(BytePort& port, std::vector<uint8_t>& file, const ProgressF
   auto checkOf = [](uint8_t start) { return start == 'C' ? Check::crc : start == 'D' ? Check::hpCrc : Check::sum; };
   // Until the first block, each timeout sends the next start character; a
   // short wait, so that a sender deaf to one character soon hears the next.
-  const int startWaitMs = std::min(options.timeoutMs, 3000);
+  const int startWaitMs = std::min(options.timeoutMs, 1000);
   size_t startIndex = 0;
   Check check = checkOf(static_cast<uint8_t>(starts[0]));
   bool started = false, sendStart = true;
