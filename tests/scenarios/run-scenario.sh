@@ -11,7 +11,9 @@
 # FILE" starts the program with FILE to open; "#= setting KEY = VALUE" is a
 # line of the folder's settings file; "#= peer COMn COMMAND" runs COMMAND (a
 # real Kermit or XModem program) on a pseudo-terminal of socat's that is
-# the port's device, started when the program opens the port; "#= check
+# the port's device, started when the program opens the port ("#= peer-pipes
+# COMn COMMAND": the same with COMMAND on pipes, not a terminal of its own, as
+# lrzsz needs to deliver its last ACK); "#= check
 # COMMAND" runs after the program and the peer have ended, and must succeed.
 set -u
 play=$1 resource=$2 script=$3 out=$4
@@ -25,6 +27,7 @@ settings=()
 checks=()
 peer_port=""
 peer_command=""
+peer_stdio=""
 here=$(cd "$(dirname "$script")" && pwd)
 resource_mode=copy
 size=""
@@ -39,7 +42,8 @@ while read -r _ key a b; do
             peers+=(--port "$port_spec") ;;
     run) setup+=("$a${b:+ $b}") ;;
     setting) settings+=("$a${b:+ $b}") ;;
-    peer) peer_port=$a; peer_command=$b ;;
+    peer) peer_port=$a; peer_command=$b; peer_stdio=,pty,rawer,setsid,ctty ;;
+    peer-pipes) peer_port=$a; peer_command=$b; peer_stdio="" ;;
     check) checks+=("$a${b:+ $b}") ;;
   esac
 done < <(grep -E '^#= ' "$script")
@@ -69,7 +73,7 @@ if [ -n "$peer_port" ]; then
   # bounded in time whatever it does.
   device=$PWD/peer-${peer_port,,}
   PATH="$build:$PATH" timeout 60 socat PTY,link="$device",rawer,wait-slave \
-    SYSTEM:"$peer_command",pty,rawer,setsid,ctty 2> peer.txt &
+    SYSTEM:"$peer_command$peer_stdio" 2> peer.txt &
   peer_pid=$!
   for _ in $(seq 200); do [ -e "$device" ] && break; sleep 0.02; done
   envs+=("TELMIX_$peer_port=$device")
