@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "exchange/calculator_link.h"
 #include "exchange/serial_link.h"
 #include "exchange/transfer_box.h"
 #include "platform/dos_files.h"
@@ -61,7 +62,9 @@ int readGrobFile(const std::string& dosName, char* stream) {
 
 void exportGrob(bool toCalculator) {
   if (toCalculator) {
-    sendToCalculator();
+    // The raw link is the designed one; the settings may choose Kermit or XModem.
+    if (calculatorProtocolChosen()) sendByProtocol(grobFileText(encodeGrobDigits()));
+    else sendToCalculator();
     return;
   }
   ScreenWindow box;
@@ -74,7 +77,8 @@ void exportGrob(bool toCalculator) {
 
 void importGrob(bool fromCalculator) {
   if (fromCalculator) {
-    receiveFromCalculator();
+    if (calculatorProtocolChosen()) receiveByProtocol();
+    else receiveFromCalculator();
     return;
   }
   ScreenWindow box;

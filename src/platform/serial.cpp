@@ -31,6 +31,7 @@ struct Port {
   bool hasByte = false;  // lookahead holds a received byte
   uint8_t byte = 0;
   bool stalled = false;  // the device stopped taking bytes; cleared by setLine
+  bool gone = false;     // a read failed or the device hung up; cleared by setLine
   bool inTransfer = false;
   int lastQueued = 0;           // output queue at the last look
   Clock::time_point queueSince;  // when the queue last moved
@@ -48,12 +49,26 @@ void closePort(Port& p) {
   p = Port{};
 }
 
-bool configure(int fd) {
+bool speedOf(long baud, speed_t& speed) {
+  switch (baud) {
+    case 1200: speed = B1200; return true;
+    case 2400: speed = B2400; return true;
+    case 4800: speed = B4800; return true;
+    case 9600: speed = B9600; return true;
+    case 19200: speed = B19200; return true;
+    case 38400: speed = B38400; return true;
+    case 57600: speed = B57600; return true;
+    case 115200: speed = B115200; return true;
+    default: return false;
+  }
+}
+
+bool configure(int fd, speed_t speed) {
   termios tio{};
   if (::tcgetattr(fd, &tio) != 0) return false;
   ::cfmakeraw(&tio);
-  ::cfsetispeed(&tio, B9600);
-  ::cfsetospeed(&tio, B9600);
+  ::cfsetispeed(&tio, speed);
+  ::cfsetospeed(&tio, speed);
   tio.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CSTOPB | CRTSCTS);
   tio.c_cflag |= CS8 | CLOCAL | CREAD;
   tio.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
@@ -66,7 +81,11 @@ bool configure(int fd) {
 
 std::string devicePath(int port) { return devices::devicePath("TELMIX_COM", indexOf(port) + 1, "/dev/ttyS"); }
 
-bool setLine(int port) {
+bool setLine(int port) { return setLine(port, 9600); }
+
+bool setLine(int port, long baud) {
+  speed_t speed = B9600;
+  if (!speedOf(baud, speed)) return false;
   Port& p = portOf(port);
   const std::string path = devicePath(port);
   if (p.fd >= 0 && p.path != path) closePort(p);
@@ -77,8 +96,9 @@ bool setLine(int port) {
     p.path = path;
   }
   p.stalled = false;
+  p.gone = false;
   p.lastQueued = 0;
-  if (!configure(p.fd)) {
+  if (!configure(p.fd, speed)) {
     closePort(p);
     return false;
   }
@@ -148,12 +168,42 @@ bool byteReceived(int port) {
   if (p.hasByte) return true;
   if (p.fd < 0) return false;
   uint8_t b = 0;
-  if (::read(p.fd, &b, 1) == 1) {
+  const ssize_t n = ::read(p.fd, &b, 1);
+  if (n == 1) {
     p.byte = b;
     p.hasByte = true;
     ++activity;
+  } else if (n < 0 && errno == EIO) {
+    p.gone = true;  // the polling loops of the raw link do not look at it
   }
   return p.hasByte;
+}
+
+bool waitForByte(int port, int milliseconds) {
+  Port& p = portOf(port);
+  if (byteReceived(port)) return true;
+  if (p.fd < 0 || p.gone) return false;
+  pollfd pfd{p.fd, POLLIN, 0};
+  const int r = ::poll(&pfd, 1, milliseconds);
+  if (byteReceived(port)) return true;
+  // A hang-up with nothing left to read: the other end has closed.
+  if (r > 0 && (pfd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) p.gone = true;
+  return false;
+}
+
+bool deviceGone(int port) {
+  const Port& p = portOf(port);
+  return p.fd < 0 || p.gone;
+}
+
+void discardInput(int port) {
+  Port& p = portOf(port);
+  p.hasByte = false;
+  if (p.fd < 0) return;
+  ::tcflush(p.fd, TCIFLUSH);
+  uint8_t buffer[256];
+  while (::read(p.fd, buffer, sizeof buffer) > 0) {
+  }
 }
 
 uint8_t readByte(int port) {
