@@ -12,6 +12,7 @@
 #include "exchange/grob_object.h"
 #include "exchange/grob_text.h"
 #include "link/link.h"
+#include "platform/settings_file.h"
 #include "platform/tty_port.h"
 
 namespace {
@@ -28,14 +29,16 @@ constexpr const char* kUsage =
     "              (as a PNG or PBM picture when OUT's extension says so)\n"
     "get NAME OUT  asks the calculator's SERVER for the variable NAME (Kermit only)\n"
     "\n"
-    "  --port DEVICE      the line (default /dev/ttyUSB0)\n"
+    "  --port DEVICE      the line (default: com1 of telmix.conf, else /dev/ttyUSB0)\n"
     "  --protocol P       kermit (the default) or xmodem\n"
     "  --name NAME        the calculator variable a sent picture is stored in (default PIC)\n"
     "  --mode M           ascii (the GROB text, the default) or binary (the HPHP48- object)\n"
     "  --baud N           1200, 2400, 4800, 9600 (the default), 19200, 38400, 57600, 115200\n"
     "  --timeout S        seconds to wait for one packet or block (default 10)\n"
     "  --wait S           seconds a receive waits for the first packet (default 120)\n"
-    "  --help, --version\n";
+    "  --help, --version\n"
+    "Defaults for all but --timeout and --wait come from ~/.config/telmix/telmix.conf\n"
+    "(com1, link, name, mode, baud), when it says so.\n";
 
 struct Settings {
   std::string port = "/dev/ttyUSB0";
@@ -46,10 +49,20 @@ struct Settings {
   calclink::Options options;
 };
 
-// SETTINGS FILE: the defaults from telmix.conf (port from com1, link, name,
-// mode, baud) go here, before the command line is read; until the reader
-// is in, the built-in defaults stand.
-void applySettingsFile(Settings&) {}
+// The defaults from telmix.conf, before the command line is read: the port
+// from com1, the protocol from link (raw, the editor's designed link, leaves
+// Kermit), name, mode and baud. Bad lines are named on standard error.
+void applySettingsFile(Settings& settings) {
+  settingsfile::loadSettings("telmix-link");
+  const settingsfile::Settings& file = settingsfile::currentSettings();
+  bool fromOptions = false;
+  const std::string com1 = settingsfile::deviceSetting("com1", fromOptions);
+  if (!com1.empty()) settings.port = com1;
+  if (file.link == settingsfile::LinkKind::xmodem) settings.protocol = calclink::Protocol::xmodem;
+  settings.name = file.name;
+  settings.binary = file.mode == settingsfile::TransferMode::binary;
+  if (tty::supportedBaud(file.baud)) settings.baud = file.baud;
+}
 
 // The protocols' byte port over the terminal device; Ctrl-C is the abort.
 struct TtyBytePort : calclink::BytePort {

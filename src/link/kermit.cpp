@@ -163,6 +163,7 @@ Result receiveFiles(Session& s, std::vector<uint8_t>& file, std::string& name, i
         if (!gotFile) {
           name.clear();
           for (uint8_t b : decodeData(p.data, s.params)) name += static_cast<char>(b);
+          s.done.file = name;
         }
         sent = ackPacket(seq, "", s.check);
         break;
@@ -207,6 +208,7 @@ Result receiveFiles(Session& s, std::vector<uint8_t>& file, std::string& name, i
 Result kermitSend(BytePort& port, const std::string& name, const std::vector<uint8_t>& file,
                   const ProgressFn& progress, const Options& options) {
   Session s(port, options, progress);
+  s.done.file = name;
   s.done.bytesTotal = file.size();
   Result result;
   if (!settle(s)) return s.aborted(0);

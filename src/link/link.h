@@ -37,6 +37,7 @@ struct BytePort {
 enum class Protocol { raw, kermit, xmodem };
 
 struct Progress {
+  std::string file;  // the file's name, once known (a receive learns it from the F packet)
   size_t bytesDone = 0;
   size_t bytesTotal = 0;  // 0 when not known yet (a receive)
   int packets = 0;

@@ -572,12 +572,16 @@ TEST(KermitCalculator, ReceiveOfTheCalculatorsSend) {
     run.calc.start(run.line);  // the user types SEND
     Bytes got;
     std::string name;
-    const calclink::Result r = calclink::kermitReceive(run.line, got, name, nullptr);
+    calclink::Progress last;
+    const calclink::Result r =
+        calclink::kermitReceive(run.line, got, name, [&](const calclink::Progress& p) { last = p; });
     EXPECT_EQ(r.ok, c.ok) << c.what << ": " << r.message;
     EXPECT_FALSE(run.line.runaway) << c.what;
     if (c.ok) {
       EXPECT_EQ(got, run.calc.file) << c.what;
       EXPECT_EQ(name, "PIC");
+      EXPECT_EQ(last.file, "PIC");
+      EXPECT_EQ(last.bytesDone, run.calc.file.size());
     } else {
       EXPECT_NE(r.message.find(c.message), std::string::npos) << c.what << ": " << r.message;
     }

@@ -92,6 +92,8 @@ def main():
     seed = int(opts[opts.index("--seed") + 1]) if "--seed" in opts else 0
     faults = int(opts[opts.index("--faults") + 1]) if "--faults" in opts else 0
     shutil.rmtree(work, ignore_errors=True)
+    # A settings file of the test's own (none unless the case writes one).
+    os.environ["XDG_CONFIG_HOME"] = os.path.join(work, "config")
     peer_dir = os.path.join(work, "peer")
     os.makedirs(peer_dir)
     picture = os.path.join(work, "in.pgm")
@@ -183,7 +185,7 @@ def get_from_server(link, work, peer_dir, line, picture, text, binary):
     return rc == 0 and got == text and send_rc == 0 and stored == text
 
 
-def xmodem_send(link, work, peer_dir, line, picture, text, binary, mode="ascii"):
+def xmodem_send(link, work, peer_dir, line, picture, text, binary, mode="ascii", settings=False):
     # lrzsz behind socat's EXEC: on a pseudo-terminal of its own it loses its
     # last ACK.
     line.close()
@@ -196,7 +198,15 @@ def xmodem_send(link, work, peer_dir, line, picture, text, binary, mode="ascii")
             break
         time.sleep(0.05)
     time.sleep(0.3)
-    rc = run_link(link, ["send", picture, "--port", dev, "--protocol", "xmodem", "--mode", mode], work)
+    if settings:
+        # Everything from telmix.conf: the device, the protocol, the mode.
+        os.makedirs(os.path.join(work, "config", "telmix"))
+        with open(os.path.join(work, "config", "telmix", "telmix.conf"), "w") as f:
+            f.write("# the calculator on the emulator's line\ncom1 = %s\nlink = xmodem\nmode = %s\n"
+                    "baud = 19200\n" % (dev, mode))
+        rc = run_link(link, ["send", picture], work)
+    else:
+        rc = run_link(link, ["send", picture, "--port", dev, "--protocol", "xmodem", "--mode", mode], work)
     wait(peer, "rx")
     got = open(out, "rb").read() if os.path.exists(out) else b""
     want = text if mode == "ascii" else binary
@@ -239,6 +249,7 @@ CASES = {
     "get_ckermit_server": get_from_server,
     "xmodem_send_rx": xmodem_send,
     "xmodem_send_rx_binary": lambda *a: xmodem_send(*a, mode="binary"),
+    "xmodem_send_settings_file": lambda *a: xmodem_send(*a, mode="binary", settings=True),
     "xmodem_receive_sx": xmodem_receive,
     "xmodem_receive_sx_binary": lambda *a: xmodem_receive(*a, mode="binary"),
 }

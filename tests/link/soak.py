@@ -113,6 +113,7 @@ def main():
     link, convert, work, kind = sys.argv[1:5]
     count, rate, seed, faults = (int(v) for v in sys.argv[5:9])
     os.makedirs(work, exist_ok=True)
+    os.environ["XDG_CONFIG_HOME"] = os.path.join(work, "config")  # no settings file
     picture = os.path.join(work, "in.pgm")
     grobref.write_test_picture(picture)
     ref = os.path.join(work, "ref.grb")
