@@ -22,7 +22,7 @@ build-test: deps
 test: build-test
 	cd build-test && ctest --output-on-failure -j $(JOBS)
 
-# Installs telmix, telmix-convert and telmix-play with their data, desktop
+# Installs telmix, telmix-convert, telmix-link and telmix-play with their data, desktop
 # entry, icon and manual pages under PREFIX.
 install: build
 	cmake --install build --prefix $(PREFIX)

@@ -15,6 +15,8 @@ while IFS= read -r bench; do
   "$bench" || status=1
 done < <(find "$build" -maxdepth 2 -type f -name '*_bench' -perm -u+x | sort)
 [ "$found" -eq 1 ] || { echo "no *_bench programs under $build" >&2; status=1; }
+echo "== telmix-link at 9600 baud, beside C-Kermit and lrzsz"
+python3 "$(dirname "$0")/link_bench.py" "$build" || status=1
 echo "== idle CPU"
 bash "$(dirname "$0")/idle-cpu.sh" "$build" || status=1
 exit "$status"

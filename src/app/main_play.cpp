@@ -11,6 +11,7 @@
 #include "platform/dos_files.h"
 #include "platform/headless/headless_host.h"
 #include "platform/host.h"
+#include "platform/settings_file.h"
 
 int main(int argc, char** argv) {
   if (argc != 2 && argc != 3) {
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
   }
 
   dosfiles::setProgramPath(argv[0]);
+  settingsfile::loadSettings("telmix-play");
   static headless::HeadlessHost host;
   host.setScript(std::move(steps), argv[1]);
   host.setPictureSource([](int x, int y) -> uint8_t { return workImage.at(x, y); });

@@ -10,6 +10,7 @@
 
 #include "exchange/grob_object.h"
 
+#include "exchange/calculator_link.h"
 #include "exchange/serial_link.h"
 #include "exchange/transfer_box.h"
 #include "platform/dos_files.h"
@@ -179,7 +180,9 @@ int readGrobFileAt(const std::string& hostPath, char* stream, std::string* troub
 
 void exportGrob(bool toCalculator) {
   if (toCalculator) {
-    sendToCalculator();
+    // The raw link is the designed one; the settings may choose Kermit or XModem.
+    if (calculatorProtocolChosen()) sendByProtocol(grobFileText(encodeGrobDigits()));
+    else sendToCalculator();
     return;
   }
   ScreenWindow box;
@@ -213,7 +216,8 @@ void exportGrobToSaveBack() {
 
 void importGrob(bool fromCalculator) {
   if (fromCalculator) {
-    receiveFromCalculator();
+    if (calculatorProtocolChosen()) receiveByProtocol();
+    else receiveFromCalculator();
     return;
   }
   ScreenWindow box;

@@ -161,3 +161,36 @@ std::vector<uint8_t> binaryGrobObject(const MonoPicture& picture, bool hp49, cha
     out.push_back(static_cast<uint8_t>(nibbles[i] | (i + 1 < nibbles.size() ? nibbles[i + 1] << 4 : 0)));
   return out;
 }
+
+size_t grobObjectExtent(const uint8_t* data, size_t size) {
+  const GrobForm form = grobFormOf(data, size);
+  if (form == GrobForm::binary48 || form == GrobForm::binary49) {
+    MonoPicture picture;
+    std::string error;
+    if (!parseGrobBinary(data, size, picture, error)) return 0;
+    return binaryGrobSize(picture.width, picture.height);
+  }
+  if (form != GrobForm::text) return 0;
+  // The reader's own walk: header line, keyword, the two sides, the digits.
+  size_t at = 0;
+  if (size >= 4 && data[0] == '%' && data[1] == '%')
+    while (at < size && data[at] != '\n' && data[at] != '\r') ++at;
+  while (at < size && std::isspace(data[at])) ++at;
+  if (size - at < 4 || std::memcmp(data + at, "GROB", 4) != 0) return 0;
+  at += 4;
+  long side[2] = {0, 0};
+  for (long& value : side) {
+    while (at < size && std::isspace(data[at])) ++at;
+    if (at >= size || !std::isdigit(data[at])) return 0;
+    while (at < size && std::isdigit(data[at]) && value <= kGrobMaxSide) value = value * 10 + (data[at++] - '0');
+    if (value == 0 || value > kGrobMaxSide) return 0;
+  }
+  const size_t count = static_cast<size_t>(side[1]) * 2 * rowBytes(side[0]);
+  size_t digits = 0;
+  for (; at < size && digits < count; ++at) {
+    if (std::isspace(data[at])) continue;
+    if (hexValue(data[at]) < 0) return 0;
+    ++digits;
+  }
+  return digits == count ? at : 0;
+}

@@ -45,3 +45,9 @@ bool parseGrobBinary(const uint8_t* data, size_t size, MonoPicture& picture, std
 size_t binaryGrobSize(int width, int height);
 // The binary object, "HPHP48-" + romLetter (hp49 false) or "HPHP49-" + romLetter.
 std::vector<uint8_t> binaryGrobObject(const MonoPicture& picture, bool hp49, char romLetter);
+
+// The extent in bytes of the GROB object at the start of data: the text form
+// through its last digit, the binary form by its length field. 0 when data
+// does not start with a whole GROB. Cuts the padding a transfer adds (an
+// XModem block's, whatever the calculator's memory held).
+size_t grobObjectExtent(const uint8_t* data, size_t size);

@@ -3,6 +3,9 @@
 // and the tests' pseudo-terminals all provide one. Nothing here knows of the
 // screen, the keyboard or the picture; the caller turns the file into a
 // picture and shows the progress.
+//
+// The namespace is calclink, not link: POSIX's link() in <unistd.h>, which
+// many standard headers bring in, would clash with a namespace of that name.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -10,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace link {
+namespace calclink {
 
 // What receive() gives besides a byte 0..255.
 constexpr int kTimedOut = -1;  // nothing came within the timeout
@@ -26,12 +29,15 @@ struct BytePort {
   // Throws away whatever has arrived and not been read.
   virtual void discardInput() = 0;
   // Waits ms milliseconds; false when the user aborted meanwhile.
+  // After an abort the protocol still sends its goodbye (Kermit's error
+  // packet, XModem's cancel), so send() must deliver it.
   virtual bool pause(int ms) = 0;
 };
 
 enum class Protocol { raw, kermit, xmodem };
 
 struct Progress {
+  std::string file;  // the file's name, once known (a receive learns it from the F packet)
   size_t bytesDone = 0;
   size_t bytesTotal = 0;  // 0 when not known yet (a receive)
   int packets = 0;
@@ -44,21 +50,38 @@ struct Result {
   std::string message;  // on failure, in plain words for one message line
 };
 
+// The protocols' timing and choices. The defaults suit the calculator: its
+// Kermit is slow, so a packet is waited for 10 s and tried 10 times.
+struct Options {
+  int timeoutMs = 10000;     // one packet's or block's wait for an answer
+  int retries = 10;          // tries of one packet or block before giving up
+  int gapMs = 100;           // the pause before each transaction
+  int firstWaitMs = 120000;  // a receive's wait for the peer's first packet or block
+  char blockCheck = '3';     // the Kermit block check offered: '1', '2' or '3'
+  bool offerRepeats = true;  // offer repeat counts in the send-init (used only when the peer agrees)
+  // The XModem receiver's start characters, tried in turn: 'D' asks for the
+  // calculators' HP CRC, NAK (0x15) for the checksum, 'C' for CRC-16.
+  std::string xmodemStarts = "D\x15";
+  uint8_t xmodemPad = 0x1A;  // fills the last block of a send
+};
+
 // Kermit, as a sender: to a calculator in RECV or SERVER mode, the file as
 // name (S, F, D..., Z, B).
 Result kermitSend(BytePort& port, const std::string& name, const std::vector<uint8_t>& file,
-                  const ProgressFn& progress);
+                  const ProgressFn& progress, const Options& options = {});
 // Kermit, as a plain receiver: the user types SEND on the calculator.
 Result kermitReceive(BytePort& port, std::vector<uint8_t>& file, std::string& name,
-                     const ProgressFn& progress);
+                     const ProgressFn& progress, const Options& options = {});
 // Kermit, as a client of the calculator's SERVER: asks for name (R).
 Result kermitGet(BytePort& port, const std::string& name, std::vector<uint8_t>& file,
-                 const ProgressFn& progress);
+                 const ProgressFn& progress, const Options& options = {});
 
 // XModem, 128-byte blocks: the calculator's XRECV and XSEND.
-Result xmodemSend(BytePort& port, const std::vector<uint8_t>& file, const ProgressFn& progress);
+Result xmodemSend(BytePort& port, const std::vector<uint8_t>& file, const ProgressFn& progress,
+                  const Options& options = {});
 // The file as received, padding of the last block included; the caller cuts
 // it at the object's own length.
-Result xmodemReceive(BytePort& port, std::vector<uint8_t>& file, const ProgressFn& progress);
+Result xmodemReceive(BytePort& port, std::vector<uint8_t>& file, const ProgressFn& progress,
+                     const Options& options = {});
 
-}  // namespace link
+}  // namespace calclink

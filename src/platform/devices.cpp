@@ -4,15 +4,34 @@
 #include <poll.h>
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 
+#include "platform/settings_file.h"
+
 namespace devices {
 
+namespace {
+
+// "TELMIX_COM" and 2 give "com2", the settings file's key of that port.
+std::string settingsKey(const char* variablePrefix, int n) {
+  std::string key(variablePrefix);
+  if (key.rfind("TELMIX_", 0) == 0) key.erase(0, 7);
+  for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return key + std::to_string(n);
+}
+
+}  // namespace
+
 std::string devicePath(const char* variablePrefix, int n, const char* defaultPrefix) {
+  bool fromOptions = false;
+  const std::string setting = settingsfile::deviceSetting(settingsKey(variablePrefix, n), fromOptions);
+  if (fromOptions) return setting;
   const std::string variable = variablePrefix + std::to_string(n);
   if (const char* named = std::getenv(variable.c_str()); named != nullptr && *named != '\0') return named;
+  if (!setting.empty()) return setting;
   return defaultPrefix + std::to_string(n - 1);
 }
 

@@ -6,8 +6,9 @@
 
 namespace devices {
 
-// The device of port n (1-based): $<variablePrefix><n> when it is set and not
-// empty, else <defaultPrefix><n - 1>.
+// The device of port n (1-based): the one the command line named for it, else
+// $<variablePrefix><n> when it is set and not empty, else the one the settings
+// file names (key "com2" for TELMIX_COM and 2), else <defaultPrefix><n - 1>.
 std::string devicePath(const char* variablePrefix, int n, const char* defaultPrefix);
 // True when fd can take a byte within the given time.
 bool waitWritable(int fd, int milliseconds);

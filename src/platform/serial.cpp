@@ -50,12 +50,26 @@ void closePort(Port& p) {
   p = Port{};
 }
 
-bool configure(int fd) {
+bool speedOf(long baud, speed_t& speed) {
+  switch (baud) {
+    case 1200: speed = B1200; return true;
+    case 2400: speed = B2400; return true;
+    case 4800: speed = B4800; return true;
+    case 9600: speed = B9600; return true;
+    case 19200: speed = B19200; return true;
+    case 38400: speed = B38400; return true;
+    case 57600: speed = B57600; return true;
+    case 115200: speed = B115200; return true;
+    default: return false;
+  }
+}
+
+bool configure(int fd, speed_t speed) {
   termios tio{};
   if (::tcgetattr(fd, &tio) != 0) return false;
   ::cfmakeraw(&tio);
-  ::cfsetispeed(&tio, B9600);
-  ::cfsetospeed(&tio, B9600);
+  ::cfsetispeed(&tio, speed);
+  ::cfsetospeed(&tio, speed);
   tio.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CSTOPB | CRTSCTS);
   tio.c_cflag |= CS8 | CLOCAL | CREAD;
   tio.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
@@ -68,7 +82,11 @@ bool configure(int fd) {
 
 std::string devicePath(int port) { return devices::devicePath("TELMIX_COM", indexOf(port) + 1, "/dev/ttyS"); }
 
-bool setLine(int port) {
+bool setLine(int port) { return setLine(port, 9600); }
+
+bool setLine(int port, long baud) {
+  speed_t speed = B9600;
+  if (!speedOf(baud, speed)) return false;
   Port& p = portOf(port);
   const std::string path = devicePath(port);
   if (p.fd >= 0 && (p.path != path || p.dropped)) closePort(p);
@@ -82,8 +100,9 @@ bool setLine(int port) {
     p.path = path;
   }
   p.stalled = false;
+  p.dropped = false;
   p.lastQueued = 0;
-  if (!configure(p.fd)) {
+  if (!configure(p.fd, speed)) {
     openErrors[indexOf(port)] = errno;
     closePort(p);
     return false;
@@ -175,6 +194,33 @@ bool byteReceived(int port) {
 }
 
 bool lineDropped(int port) { return portOf(port).dropped; }
+
+bool waitForByte(int port, int milliseconds) {
+  Port& p = portOf(port);
+  if (byteReceived(port)) return true;
+  if (p.fd < 0 || p.dropped) return false;
+  pollfd pfd{p.fd, POLLIN, 0};
+  const int r = ::poll(&pfd, 1, milliseconds);
+  if (byteReceived(port)) return true;
+  // A hang-up with nothing left to read: the other end has closed.
+  if (r > 0 && (pfd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) p.dropped = true;
+  return false;
+}
+
+bool deviceGone(int port) {
+  const Port& p = portOf(port);
+  return p.fd < 0 || p.dropped;
+}
+
+void discardInput(int port) {
+  Port& p = portOf(port);
+  p.hasByte = false;
+  if (p.fd < 0) return;
+  ::tcflush(p.fd, TCIFLUSH);
+  uint8_t buffer[256];
+  while (::read(p.fd, buffer, sizeof buffer) > 0) {
+  }
+}
 
 uint8_t readByte(int port) {
   Port& p = portOf(port);

@@ -1,7 +1,7 @@
 // The serial ports COM1-COM4 as the program drives them: the BIOS line
 // setting and the UART's registers, polled. COM1-COM4 are /dev/ttyS0-3 unless
-// TELMIX_COM1-TELMIX_COM4 name another device (a USB adapter, a
-// pseudo-terminal). A device that cannot be opened, or that stops taking
+// TELMIX_COM1-TELMIX_COM4 or the settings file name another device (a USB
+// adapter, a pseudo-terminal). A device that cannot be opened, or that stops taking
 // bytes, is reported to the caller (setLine, writeByte), which says so to the
 // user; until the next setLine such a port drops bytes at once and never
 // receives, so nothing waits on it for long.
@@ -23,6 +23,10 @@ std::string devicePath(int port);
 bool setLine(int port);
 // Why the last setLine of the port failed (devices::openTrouble).
 devices::OpenTrouble openFailure(int port);
+// The same at another speed, for the calculators' own protocols (Kermit,
+// XModem): 1200, 2400, 4800, 9600, 19200, 38400, 57600 or 115200 baud; any
+// other speed is refused (false, the port not set).
+bool setLine(int port, long baud);
 // The transfer started by setLine is over; the port stays open with its
 // modem lines as they are.
 void endTransfer(int port);
@@ -46,6 +50,16 @@ bool byteReceived(int port);
 bool lineDropped(int port);
 // The received byte (0 when none is ready).
 uint8_t readByte(int port);
+// Waits up to milliseconds for a received byte without reading it; true when
+// one is ready (byteReceived then says so too). Returns early when the device
+// has gone.
+bool waitForByte(int port, int milliseconds);
+// The device hung up or failed on a read since setLine (a pseudo-terminal
+// whose other end closed, an adapter pulled out).
+bool deviceGone(int port);
+// Throws away every received byte not read yet, the one held for
+// byteReceived included.
+void discardInput(int port);
 // Closes every open port (end of program, tests).
 void closeAll();
 // Bumped for every byte sent or received on any port: hosts count it as

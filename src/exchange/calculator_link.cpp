@@ -1,0 +1,288 @@
+#include "exchange/calculator_link.h"
+
+#include "exchange/editor_serial_port.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "editor/editor_state.h"
+#include "editor/mouse.h"
+#include "exchange/grob_object.h"
+#include "exchange/grob_text.h"
+#include "exchange/io_error_box.h"
+#include "exchange/transfer_box.h"
+#include "image/grob_image.h"
+#include "platform/clock.h"
+#include "platform/graphics.h"
+#include "platform/serial.h"
+#include "platform/settings_file.h"
+#include "ui/message_box.h"
+#include "ui/window.h"
+
+namespace {
+
+using settingsfile::LinkKind;
+using settingsfile::TransferMode;
+
+// The longest a wait sleeps before it looks at the keyboard again.
+constexpr int kWaitSliceMs = 1;
+constexpr int kPauseSliceMs = 10;
+
+int activePort() { return comPortNumber >= 1 && comPortNumber <= 4 ? comPortNumber : 1; }
+
+const char* protocolName() { return settingsfile::currentSettings().link == LinkKind::xmodem ? "XModem" : "Kermit"; }
+
+std::string portName() { return "COM" + std::to_string(activePort()); }
+
+// 58 characters fit between the message box's frames.
+std::string fitted(const std::string& text) { return text.size() <= 58 ? text : text.substr(0, 55) + "..."; }
+
+// The progress in the message box: what goes on (line 1), the packets or
+// blocks and the bytes (line 2) and a bar (line 3). total is 0 until known;
+// a receive then measures against the size a picture of its mode takes.
+struct ProgressLines {
+  std::string what;
+  size_t expected = 0;
+
+  void begin() const {
+    messageBoxLine1(fitted(what));
+    drawBar(0, 1);
+  }
+  void show(const calclink::Progress& p) const {
+    const size_t total = p.bytesTotal != 0 ? p.bytesTotal : expected;
+    std::string line = std::to_string(p.packets) +
+                       (settingsfile::currentSettings().link == LinkKind::xmodem ? " blocks, " : " packets, ") +
+                       std::to_string(p.bytesDone) + " bytes";
+    if (p.bytesTotal != 0) line += " of " + std::to_string(p.bytesTotal);
+    if (p.retries != 0) line += ", " + std::to_string(p.retries) + (p.retries == 1 ? " retry" : " retries");
+    gfx::setFillColour(7);
+    gfx::bar(1, 441, 470, 452);
+    messageBoxLine2(line);
+    drawBar(std::min(p.bytesDone, total), total);
+  }
+  static void drawBar(size_t done, size_t total) {
+    constexpr int kLeft = 5, kRight = 466, kTop = 456, kBottom = 464;
+    gfx::setColour(0);
+    gfx::rectangle(kLeft, kTop, kRight, kBottom);
+    gfx::setFillColour(7);
+    gfx::bar(kLeft + 1, kTop + 1, kRight - 1, kBottom - 1);
+    if (total == 0 || done == 0) return;
+    const int width = static_cast<int>((kRight - kLeft - 1) * done / total);
+    gfx::setFillColour(1);
+    if (width > 0) gfx::bar(kLeft + 1, kTop + 1, kLeft + width, kBottom - 1);
+  }
+};
+
+// A failed transfer, said in the message box until a key or a click.
+void showLinkFailure(const std::string& message) {
+  flushKeys();
+  waitRelease();
+  messageBoxLine1(fitted(std::string(protocolName()) + ": " + message));
+  messageBoxLine2("(press a key or click to go on)");
+  showPointer();
+  for (;;) {
+    pollMouse();
+    if (anyButtonHeld()) break;
+    if (keyWaiting()) {
+      readKey();
+      break;
+    }
+  }
+  hidePointer();
+  removeMessageBox();
+  waitRelease();
+  flushKeys();
+}
+
+// The end of a transfer: the message box goes; a failure is said first, an
+// abort is not (the user asked for it).
+void finish(const calclink::Result& result, const EditorSerialPort& port) {
+  if (result.ok || port.aborted()) {
+    removeMessageBox();
+    return;
+  }
+  showLinkFailure(result.message.empty() ? "the transfer failed" : result.message);
+}
+
+// The line at the settings' speed, with DTR and RTS on both ways, as the raw
+// link's send leaves them: a cable or adapter that looks at them sees a
+// ready line whichever way the bytes go.
+bool openLine() {
+  if (!serial::setLine(activePort(), settingsfile::currentSettings().baud)) return false;
+  serial::setModemLines(activePort(), true, true);
+  return true;
+}
+
+void showOpenFault() { showTransferFault(portName(), serial::devicePath(activePort()), "cannot be opened"); }
+
+// A plain Kermit receive with an eye on what comes: a calculator in its
+// SERVER mode never sends by itself but NAKs now and then while it idles.
+// Such a NAK before any send-init ends the receive (as a line gone, so that
+// nothing is sent back), and the picture is then asked for by name.
+class ServerWatch : public calclink::BytePort {
+ public:
+  explicit ServerWatch(calclink::BytePort& line) : line_(line) {}
+  bool send(const uint8_t* data, size_t size) override { return line_.send(data, size); }
+  void discardInput() override { line_.discardInput(); }
+  bool pause(int ms) override { return line_.pause(ms); }
+  int receive(int timeoutMs) override {
+    const int c = line_.receive(timeoutMs);
+    if (c < 0 || sendInitSeen_) return c;
+    // SOH, LEN, SEQ, TYPE: the fourth byte of a packet is its type.
+    if (c == kSoh) {
+      place_ = 1;
+    } else if (place_ > 0 && ++place_ == 4) {
+      place_ = 0;
+      if (c == 'S') sendInitSeen_ = true;
+      if (c == 'N') {
+        serverSeen_ = true;
+        return calclink::kLineGone;
+      }
+    }
+    return c;
+  }
+  bool serverSeen() const { return serverSeen_; }
+
+ private:
+  static constexpr int kSoh = 1;
+  calclink::BytePort& line_;
+  int place_ = 0;  // 0: outside a packet; 1..3: SOH, LEN, SEQ read
+  bool sendInitSeen_ = false;
+  bool serverSeen_ = false;
+};
+
+MonoPicture pictureOfWorkImage() {
+  MonoPicture picture;
+  picture.width = kGrobWidth;
+  picture.height = kGrobHeight;
+  picture.ink.resize(static_cast<size_t>(kGrobWidth) * kGrobHeight);
+  for (int y = 0; y < kGrobHeight; ++y)
+    for (int x = 0; x < kGrobWidth; ++x) picture.ink[static_cast<size_t>(y) * kGrobWidth + x] = workImage.at(x, y);
+  return picture;
+}
+
+}  // namespace
+
+bool EditorSerialPort::send(const uint8_t* data, size_t size) {
+  for (size_t i = 0; i < size; ++i)
+    if (!serial::writeByte(port_, data[i])) return false;
+  return true;
+}
+
+int EditorSerialPort::receive(int timeoutMs) {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    if (serial::byteReceived(port_)) return serial::readByte(port_);
+    if (keyWaiting()) {
+      aborted_ = true;
+      return calclink::kAborted;
+    }
+    if (serial::deviceGone(port_)) return calclink::kLineGone;
+    if (Clock::now() >= deadline) return calclink::kTimedOut;
+    serial::waitForByte(port_, kWaitSliceMs);
+  }
+}
+
+void EditorSerialPort::discardInput() { serial::discardInput(port_); }
+
+bool EditorSerialPort::pause(int ms) {
+  for (int left = ms; left > 0; left -= kPauseSliceMs) {
+    if (keyWaiting()) {
+      aborted_ = true;
+      return false;
+    }
+    dosclock::delay(static_cast<unsigned>(std::min(left, kPauseSliceMs)));
+  }
+  if (keyWaiting()) aborted_ = true;
+  return !aborted_;
+}
+
+bool calculatorProtocolChosen() { return settingsfile::currentSettings().link != LinkKind::raw; }
+
+bool loadCalculatorFile(const std::vector<uint8_t>& file) {
+  MonoPicture picture;
+  std::string error;
+  bool read = false;
+  switch (grobFormOf(file.data(), file.size())) {
+    case GrobForm::text: read = parseGrobText(file.data(), file.size(), picture, error); break;
+    case GrobForm::binary48:
+    case GrobForm::binary49: read = parseGrobBinary(file.data(), file.size(), picture, error); break;
+    case GrobForm::none: break;
+  }
+  if (!read || picture.width != kGrobWidth || picture.height != kGrobHeight) return false;
+  // Through the digits, as a load from a file goes: every pixel is plotted.
+  GrobImage image;
+  for (int y = 0; y < kGrobHeight; ++y)
+    for (int x = 0; x < kGrobWidth; ++x) image.at(x, y) = picture.ink[static_cast<size_t>(y) * kGrobWidth + x];
+  decodeGrobDigits(encodeGrobDigits(image).data());
+  return true;
+}
+
+void sendByProtocol(const std::string& fileText) {
+  const settingsfile::Settings& settings = settingsfile::currentSettings();
+  ScreenWindow box;
+  showTransferBox(box, true);
+  const std::vector<uint8_t> file = settings.mode == TransferMode::binary
+                                        ? binaryGrobObject(pictureOfWorkImage(), false, 'R')
+                                        : std::vector<uint8_t>(fileText.begin(), fileText.end());
+  if (!openLine()) {
+    showOpenFault();
+    box.restore();
+    return;
+  }
+  EditorSerialPort port(activePort());
+  ProgressLines lines{std::string(protocolName()) + ": " + settings.name + " to the calculator on " + portName(),
+                      file.size()};
+  lines.begin();
+  const auto progress = [&lines](const calclink::Progress& p) { lines.show(p); };
+  const calclink::Result result = settings.link == LinkKind::xmodem ? calclink::xmodemSend(port, file, progress)
+                                                                : calclink::kermitSend(port, settings.name, file, progress);
+  serial::endTransfer(activePort());
+  box.restore();
+  finish(result, port);
+}
+
+void receiveByProtocol() {
+  const settingsfile::Settings& settings = settingsfile::currentSettings();
+  ScreenWindow box;
+  showTransferBox(box, true);
+  grobIoError = 0;
+  if (!openLine()) {
+    showOpenFault();
+    box.restore();
+    return;
+  }
+  EditorSerialPort port(activePort());
+  const bool xmodem = settings.link == LinkKind::xmodem;
+  const size_t expected = settings.mode == TransferMode::binary ? binaryGrobSize(kGrobWidth, kGrobHeight)
+                                                                 : static_cast<size_t>(kGrobFileBytes);
+  ProgressLines lines{std::string(protocolName()) + " on " + portName() + ": waiting for the calculator's " +
+                          (xmodem ? "XSEND" : "SEND"),
+                      expected};
+  lines.begin();
+  const auto progress = [&lines](const calclink::Progress& p) { lines.show(p); };
+  std::vector<uint8_t> file;
+  calclink::Result result;
+  if (xmodem) {
+    result = calclink::xmodemReceive(port, file, progress);
+  } else {
+    ServerWatch watch(port);
+    std::string name;
+    result = calclink::kermitReceive(watch, file, name, progress);
+    if (watch.serverSeen()) {
+      lines.what = "Kermit on " + portName() + ": asking the calculator's SERVER for " + settings.name;
+      lines.begin();
+      result = calclink::kermitGet(port, settings.name, file, progress);
+    }
+  }
+  serial::endTransfer(activePort());
+  box.restore();
+  finish(result, port);
+  if (!result.ok || port.aborted()) return;
+  // What arrived whole but is no 131 x 64 GROB is refused as L refuses it.
+  if (!loadCalculatorFile(file)) {
+    grobIoError = 1;
+    showIoErrorBox();
+  }
+}

@@ -1,0 +1,135 @@
+#include "platform/tty_port.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+namespace tty {
+
+namespace {
+
+volatile std::sig_atomic_t interruptFlag = 0;
+void onInterrupt(int) { interruptFlag = 1; }
+
+speed_t speedOf(long baud) {
+  switch (baud) {
+    case 1200: return B1200;
+    case 2400: return B2400;
+    case 4800: return B4800;
+    case 9600: return B9600;
+    case 19200: return B19200;
+    case 38400: return B38400;
+    case 57600: return B57600;
+    case 115200: return B115200;
+    default: return B0;
+  }
+}
+
+}  // namespace
+
+bool supportedBaud(long baud) { return speedOf(baud) != B0; }
+
+bool openDevice(const std::string& path, long baud, Device& device, std::string& error) {
+  if (!supportedBaud(baud)) {
+    error = "unsupported speed " + std::to_string(baud);
+    return false;
+  }
+  const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) {
+    error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  termios tio{};
+  if (::tcgetattr(fd, &tio) != 0) {
+    error = path + ": not a terminal device";
+    ::close(fd);
+    return false;
+  }
+  ::cfmakeraw(&tio);
+  ::cfsetispeed(&tio, speedOf(baud));
+  ::cfsetospeed(&tio, speedOf(baud));
+  tio.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CSTOPB | CRTSCTS);
+  tio.c_cflag |= CS8 | CLOCAL | CREAD;
+  tio.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
+  tio.c_cc[VMIN] = 0;
+  tio.c_cc[VTIME] = 0;
+  if (::tcsetattr(fd, TCSANOW, &tio) != 0) {
+    error = path + ": " + std::strerror(errno);
+    ::close(fd);
+    return false;
+  }
+  device.fd = fd;
+  return true;
+}
+
+void closeDevice(Device& device) {
+  if (device.fd >= 0) ::close(device.fd);
+  device.fd = -1;
+}
+
+bool writeBytes(Device& device, const uint8_t* data, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::write(device.fd, data + done, size - done);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno != EAGAIN) return false;
+    pollfd p{device.fd, POLLOUT, 0};
+    if (::poll(&p, 1, 10000) <= 0 || (p.revents & (POLLERR | POLLHUP | POLLNVAL))) return false;
+  }
+  return true;
+}
+
+int readByte(Device& device, int timeoutMs) {
+  for (;;) {
+    uint8_t b = 0;
+    const ssize_t n = ::read(device.fd, &b, 1);
+    if (n == 1) return b;
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno != EAGAIN) return kGone;
+    // Nothing waits (a raw terminal with VMIN 0 reads 0 bytes then): wait
+    // for a byte; a hang-up shows in poll.
+    pollfd p{device.fd, POLLIN, 0};
+    const int r = ::poll(&p, 1, timeoutMs);
+    if (r == 0) return kTimedOut;
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return kGone;
+    }
+    if (p.revents & POLLIN) {
+      // Read it on the next turn; a zero read here means the device hung up.
+      const ssize_t m = ::read(device.fd, &b, 1);
+      if (m == 1) return b;
+      if (m < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+      return kGone;
+    }
+    if (p.revents & (POLLERR | POLLHUP | POLLNVAL)) return kGone;
+  }
+}
+
+void discardInput(Device& device) { ::tcflush(device.fd, TCIFLUSH); }
+
+void drainOutput(Device& device) { ::tcdrain(device.fd); }
+
+void sleepMs(int ms) {
+  if (ms > 0) ::poll(nullptr, 0, ms);
+}
+
+void catchInterrupts() {
+  std::signal(SIGINT, onInterrupt);
+  std::signal(SIGTERM, onInterrupt);
+}
+
+bool interrupted() { return interruptFlag != 0; }
+
+bool isTerminal(int fd) { return ::isatty(fd) == 1; }
+
+}  // namespace tty

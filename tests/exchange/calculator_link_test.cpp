@@ -1,0 +1,260 @@
+// The editor's Kermit and XModem: what it takes from a calculator, its byte
+// port over the serial layer, and how a key or the calculator ends a
+// transfer. Real peers (gkermit, C-Kermit, lrzsz) are met in the scenarios.
+#include "exchange/calculator_link.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/editor_fixture.h"
+#include "exchange/grob_file.h"
+#include "exchange/io_error_box.h"
+#include "exchange/editor_serial_port.h"
+#include "exchange/pty_peer.h"
+#include "platform/keyboard.h"
+#include "platform/serial.h"
+#include "platform/settings_file.h"
+
+namespace {
+
+// A calculator's binary object, written from its layout: "HPHP4x-" and a
+// letter, then nibbles low first: prolog 02B1E, length, height, width (five
+// nibbles each), the rows padded to whole bytes, leftmost pixel lowest bit.
+std::vector<uint8_t> binaryObject(const char* head, int w, int h, int inkX, int inkY) {
+  std::vector<int> nibbles;
+  auto field = [&](long v) {
+    for (int i = 0; i < 5; ++i) nibbles.push_back(static_cast<int>((v >> (4 * i)) & 15));
+  };
+  const int rowNibbles = 2 * ((w + 7) / 8);
+  field(0x02B1E);
+  field(15 + static_cast<long>(rowNibbles) * h);
+  field(h);
+  field(w);
+  for (int y = 0; y < h; ++y)
+    for (int n = 0; n < rowNibbles; ++n) nibbles.push_back(y == inkY && n == inkX / 4 ? 1 << (inkX % 4) : 0);
+  if (nibbles.size() % 2) nibbles.push_back(0);
+  std::vector<uint8_t> out(head, head + 8);
+  for (size_t i = 0; i < nibbles.size(); i += 2) out.push_back(static_cast<uint8_t>(nibbles[i] | nibbles[i + 1] << 4));
+  return out;
+}
+
+std::vector<uint8_t> bytesOf(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
+
+// The text form with one ink pixel: digit d of row y holds 1 << bit.
+std::string textObject(const std::string& head, int w, int h, int y, int d, int bit, const char* rowEnd) {
+  const int rowDigits = 2 * ((w + 7) / 8);
+  std::string text = head + "GROB " + std::to_string(w) + " " + std::to_string(h) + " ";
+  for (int r = 0; r < h; ++r) {
+    for (int j = 0; j < rowDigits; ++j) text += r == y && j == d ? "0123456789abcdef"[1 << bit] : '0';
+    text += rowEnd;
+  }
+  return text;
+}
+
+// One Kermit packet with the type-1 block check, as a calculator frames it.
+std::string kermitPacket(int seq, char type, const std::string& data) {
+  std::string body;
+  body += static_cast<char>(32 + 3 + data.size());
+  body += static_cast<char>(32 + seq);
+  body += type;
+  body += data;
+  int sum = 0;
+  for (unsigned char c : body) sum += c;
+  body += static_cast<char>(32 + ((sum + ((sum & 192) / 64)) & 63));
+  return "\x01" + body + "\r";
+}
+
+class CalculatorLinkTest : public EditorFixture {
+ protected:
+  void SetUp() override {
+    EditorFixture::SetUp();
+    ASSERT_TRUE(calculator_.open());
+    ::setenv("TELMIX_COM2", calculator_.deviceName().c_str(), 1);
+    std::string error;
+    ASSERT_TRUE(settingsfile::applyOption("link", "kermit", error));
+    for (int x = 0; x < kGrobWidth; ++x)
+      for (int y = 0; y < kGrobHeight; ++y) workImage.at(x, y) = static_cast<uint8_t>((x + y) % 5 == 0);
+  }
+  void TearDown() override {
+    serial::closeAll();
+    calculator_.close();
+    ::unsetenv("TELMIX_COM2");
+    settingsfile::resetSettings();
+    kbd::clearBuffer();
+    EditorFixture::TearDown();
+  }
+  void setScript(const std::string& script) {
+    std::vector<headless::Step> steps;
+    std::string error;
+    ASSERT_TRUE(headless::parseScript(script, steps, error)) << error;
+    host.setScript(std::move(steps), "calculator");
+  }
+  // Everything the program sent so far.
+  std::string sentByProgram() { return calculator_.readAll(); }
+  // The types of the Kermit packets in bytes, in order ("SE": a send-init,
+  // then an error packet).
+  static std::string packetTypes(const std::string& bytes) {
+    std::string types;
+    for (size_t i = 0; i + 3 < bytes.size(); ++i)
+      if (bytes[i] == '\x01') types += bytes[i + 3];
+    return types;
+  }
+
+  PtyPeer calculator_;
+};
+
+TEST_F(CalculatorLinkTest, TakesA131By64GrobInEitherFormAndRefusesTheRest) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> file;
+    int inkX, inkY;  // the one ink pixel it holds; -1: refused
+  };
+  const Case cases[] = {
+      {"text from an ASCII SEND", bytesOf(textObject("%%HP: T(3)A(R)F(.);\r\n", 131, 64, 0, 0, 0, "")), 0, 0},
+      {"text with line ends, lower case", bytesOf(textObject("", 131, 64, 7, 32, 2, "\r\n")), 130, 7},
+      {"text and an XModem block's padding", [] {
+         auto f = bytesOf(textObject("%%HP: T(1)A(D)F(.);\n", 131, 64, 63, 1, 1, ""));
+         f.resize(2304, 0x1A);
+         return f;
+       }(), 5, 63},
+      {"binary of a 48", binaryObject("HPHP48-R", 131, 64, 64, 32), 64, 32},
+      {"binary of a 49 with padding", [] {
+         auto f = binaryObject("HPHP49-C", 131, 64, 3, 9);
+         f.resize(1152, 0xE5);
+         return f;
+       }(), 3, 9},
+      {"text of 64 x 64", bytesOf(textObject("", 64, 64, 0, 0, 0, "")), -1, -1},
+      {"binary of 131 x 63", binaryObject("HPHP48-R", 131, 63, 0, 0), -1, -1},
+      {"text cut short", bytesOf(textObject("", 131, 64, 0, 0, 0, "").substr(0, 1200)), -1, -1},
+      {"binary cut short", [] {
+         auto f = binaryObject("HPHP48-R", 131, 64, 0, 0);
+         f.resize(900);
+         return f;
+       }(), -1, -1},
+      {"no GROB at all", bytesOf("Hello, calculator\r\n"), -1, -1},
+      {"nothing", {}, -1, -1},
+  };
+  const GrobImage before = workImage;
+  for (const Case& c : cases) {
+    workImage = before;
+    const bool taken = loadCalculatorFile(c.file);
+    EXPECT_EQ(taken, c.inkX >= 0) << c.what;
+    if (!taken) {
+      EXPECT_EQ(std::memcmp(before.pixels, workImage.pixels, sizeof before.pixels), 0) << c.what;
+      continue;
+    }
+    int inks = 0;
+    for (int x = 0; x < kGrobWidth; ++x)
+      for (int y = 0; y < kGrobHeight; ++y) inks += workImage.at(x, y);
+    EXPECT_EQ(inks, 1) << c.what;
+    EXPECT_EQ(workImage.at(c.inkX, c.inkY), 1) << c.what;
+  }
+}
+
+TEST_F(CalculatorLinkTest, ThePortMovesBytesTimesOutAndTurnsAKeyIntoAnAbort) {
+  ASSERT_TRUE(serial::setLine(2, 19200));
+  EditorSerialPort port(2);
+  const uint8_t out[] = {0x01, 0x00, 0xFF, '#'};
+  ASSERT_TRUE(port.send(out, sizeof out));
+  EXPECT_EQ(sentByProgram(), std::string("\x01\x00\xFF#", 4));
+  ASSERT_TRUE(calculator_.write("ab"));
+  EXPECT_EQ(port.receive(2000), 'a');
+  port.discardInput();
+  EXPECT_EQ(port.receive(50), calclink::kTimedOut);
+  setScript("wait 100\nkey Space\n");
+  EXPECT_EQ(port.receive(10000), calclink::kAborted);
+  EXPECT_TRUE(port.aborted());
+  EXPECT_FALSE(port.pause(100));
+  EXPECT_EQ(kbd::waitingBytes(), 1) << "the key is left to the main loop";
+  kbd::clearBuffer();
+  calculator_.close();  // the other end goes
+  EXPECT_EQ(port.receive(2000), calclink::kLineGone);
+  serial::endTransfer(2);
+}
+
+TEST_F(CalculatorLinkTest, AKeyStopsATransferWithTheProtocolsGoodbyeAndChangesNothing) {
+  struct Case {
+    const char* link;
+    bool receive;
+    const char* goodbye;  // how the program's bytes must end
+  };
+  // Kermit: after its send-init (a send) or nothing (a receive), an error
+  // packet. XModem: three CANs, after the receiver's "D" for a receive.
+  const Case cases[] = {
+      {"kermit", false, nullptr},
+      {"kermit", true, nullptr},
+      {"xmodem", false, "\x18\x18\x18"},
+      {"xmodem", true, "D\x18\x18\x18"},
+  };
+  const GrobImage before = workImage;
+  const auto screenBefore = screen();
+  for (const Case& c : cases) {
+    std::string error;
+    ASSERT_TRUE(settingsfile::applyOption("link", c.link, error));
+    // The calculator says nothing; the key comes while the program waits.
+    setScript("wait 400\nexpect-pixel 203 154 8\nkey Space\n");
+    if (c.receive)
+      importGrob(true);
+    else
+      exportGrob(true);
+    const std::string sent = sentByProgram();
+    if (c.goodbye == nullptr)
+      EXPECT_EQ(packetTypes(sent), c.receive ? "E" : "SE") << c.link << " " << c.receive;
+    else
+      EXPECT_EQ(sent, c.goodbye) << c.link << " " << c.receive;
+    EXPECT_EQ(std::memcmp(before.pixels, workImage.pixels, sizeof before.pixels), 0);
+    EXPECT_EQ(screen(), screenBefore) << "transfer box and message box gone";
+    EXPECT_FALSE(serial::transferInProgress());
+    kbd::clearBuffer();
+  }
+}
+
+TEST_F(CalculatorLinkTest, TheCalculatorsErrorIsSaidUntilAKeyAndAWrongSizeAsLSaysIt) {
+  const GrobImage before = workImage;
+  const auto screenBefore = screen();
+  // A calculator that answers the send-init with its error packet.
+  std::thread calculator([this] {
+    if (calculator_.awaitInput(5000)) calculator_.write(kermitPacket(0, 'E', "Memory full"));
+  });
+  // The message box holds the calculator's words until the key.
+  setScript("wait 500\nexpect-pixel 2 430 7\nkey Space\n");
+  exportGrob(true);
+  calculator.join();
+  EXPECT_EQ(screen(), screenBefore);
+  EXPECT_EQ(kbd::waitingBytes(), 0) << "the key that closed the message is taken";
+
+  // A whole transfer of a picture of another size: refused as L refuses a
+  // file, with the I/O error box, and the picture kept.
+  sentByProgram();
+  const std::string small = textObject("", 64, 64, 0, 0, 0, "");
+  std::string stream = kermitPacket(0, 'S', "~* @-#N1") + kermitPacket(1, 'F', "PIC");
+  for (size_t at = 0, seq = 2; at < small.size(); at += 80, ++seq) stream += kermitPacket(seq & 63, 'D', small.substr(at, 80));
+  const int dataPackets = static_cast<int>((small.size() + 79) / 80);
+  stream += kermitPacket((2 + dataPackets) & 63, 'Z', "") + kermitPacket((3 + dataPackets) & 63, 'B', "");
+  std::thread sender([this, stream] {
+    // One packet after each answer, as a window-1 sender does.
+    size_t at = 0;
+    while (at < stream.size()) {
+      const size_t end = stream.find('\r', at) + 1;
+      calculator_.write(stream.substr(at, end - at));
+      at = end;
+      if (!calculator_.awaitInput(5000)) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      calculator_.readAll(0);
+    }
+  });
+  setScript("wait 4000\nexpect-pixel 80 150 15\nkey Space\n");
+  importGrob(true);
+  sender.join();
+  EXPECT_EQ(grobIoError, 1);
+  EXPECT_EQ(std::memcmp(before.pixels, workImage.pixels, sizeof before.pixels), 0);
+  EXPECT_EQ(screen(), screenBefore);
+}
+
+}  // namespace
