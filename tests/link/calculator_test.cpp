@@ -589,14 +589,27 @@ TEST(KermitCalculator, ReceiveOfTheCalculatorsSend) {
 }
 
 TEST(KermitCalculator, GetFromTheServer) {
-  Transfer run(Role::server);
-  run.calc.file = everyByte();
-  Bytes got;
-  const calclink::Result r = calclink::kermitGet(run.line, "PIC", got, nullptr);
-  EXPECT_TRUE(r.ok) << r.message;
-  EXPECT_EQ(run.calc.requested, "PIC");
-  EXPECT_EQ(got, run.calc.file);
-  EXPECT_TRUE(run.calc.refusals.empty());
+  struct Case {
+    const char* what;
+    Faults faults;
+  };
+  const Case cases[] = {
+      {"clean", {}},
+      {"a server that knows no I", {.errorAt = 1}},
+      {"the R lost", {.drop = 2}},
+      {"a data packet with a bad check", {.badCheck = 5}},
+  };
+  for (const Case& c : cases) {
+    Transfer run(Role::server);
+    run.calc.file = everyByte();
+    run.calc.faults = c.faults;
+    Bytes got;
+    const calclink::Result r = calclink::kermitGet(run.line, "PIC", got, nullptr);
+    EXPECT_TRUE(r.ok) << c.what << ": " << r.message;
+    EXPECT_EQ(run.calc.requested, "PIC") << c.what;
+    EXPECT_EQ(got, run.calc.file) << c.what;
+    EXPECT_TRUE(run.calc.refusals.empty()) << c.what;
+  }
 }
 
 // C-Kermit told MAXL 94 sends packets of LEN 95: the calculator refuses them
