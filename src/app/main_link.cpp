@@ -116,7 +116,14 @@ bool fileToSend(const std::string& path, bool binary, std::vector<uint8_t>& byte
 // block's padding follows it), or as a picture when OUT names PNG or PBM.
 bool writeReceived(const std::string& out, std::vector<uint8_t>& bytes, bool cut, std::string& error) {
   const size_t extent = grobObjectExtent(bytes.data(), bytes.size());
-  if (cut && extent > 0) bytes.resize(extent);
+  if (cut) {
+    // XModem has no file length: without a whole GROB the end is not known.
+    if (extent == 0) {
+      error = "what arrived is not a whole GROB";
+      return false;
+    }
+    bytes.resize(extent);
+  }
   const OutputKind kind = outputKindOfName(out);
   if (kind == OutputKind::png || kind == OutputKind::pbm) {
     MonoPicture mono;
