@@ -55,6 +55,7 @@ struct Faults {
   int nakCount = 0;   // ... this many
   int stopAt = 0;     // from it, silence
   int errorAt = 0;    // answered with an error packet (XModem: CAN CAN)
+  int lostSoh = 0;    // XSEND: that block goes without its SOH
 };
 
 enum class Role { recv, server, send, xrecv, xsend };
@@ -358,6 +359,7 @@ struct Calculator {
     if (faults.drop == seen) return;
     Bytes b = xframe(block);
     if (faults.badCheck == seen) b.back() ^= 0x55;
+    if (faults.lostSoh == seen) b.erase(b.begin());
     line.put(b);
   }
 
@@ -695,6 +697,20 @@ TEST(XmodemCalculator, ReceiveFromXsendCutAtTheObjectsLength) {
     ASSERT_EQ(grobObjectExtent(got.data(), got.size()), object.size()) << c.what;
     EXPECT_TRUE(std::equal(object.begin(), object.end(), got.begin())) << c.what;
   }
+}
+
+// A block whose SOH is lost holds an EOT byte: it is noise, not the end.
+TEST(XmodemCalculator, AnEotInsideABlockIsNotTheEnd) {
+  Transfer run(Role::xsend);
+  run.calc.file.assign(3 * 128 + 40, 'A');
+  run.calc.file[256 + 10] = 0x04;  // in block 3 (block 2 would start with STX)
+  run.calc.junk = {0x1A};
+  run.calc.faults.lostSoh = 3;
+  Bytes got;
+  const calclink::Result r = calclink::xmodemReceive(run.line, got, nullptr);
+  ASSERT_TRUE(r.ok) << r.message;
+  ASSERT_EQ(got.size(), (run.calc.file.size() + 127) / 128 * 128);
+  EXPECT_TRUE(std::equal(run.calc.file.begin(), run.calc.file.end(), got.begin()));
 }
 
 }  // namespace
