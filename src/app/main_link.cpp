@@ -29,7 +29,7 @@ constexpr const char* kUsage =
     "              (as a PNG or PBM picture when OUT's extension says so)\n"
     "get NAME OUT  asks the calculator's SERVER for the variable NAME (Kermit only)\n"
     "\n"
-    "  --port DEVICE      the line (default: com1 of telmix.conf, else /dev/ttyUSB0)\n"
+    "  --port DEVICE      the line (default: com2 of telmix.conf, else com1, else /dev/ttyUSB0)\n"
     "  --protocol P       kermit (the default) or xmodem\n"
     "  --name NAME        the calculator variable a sent picture is stored in (default PIC)\n"
     "  --mode M           ascii (the GROB text, the default) or binary (the HPHP48- object)\n"
@@ -38,7 +38,7 @@ constexpr const char* kUsage =
     "  --wait S           seconds a receive waits for the first packet (default 120)\n"
     "  --help, --version\n"
     "Defaults for all but --timeout and --wait come from ~/.config/telmix/telmix.conf\n"
-    "(com1, link, name, mode, baud), when it says so.\n";
+    "(com2 or com1, link, name, mode, baud), when it says so.\n";
 
 struct Settings {
   std::string port = "/dev/ttyUSB0";
@@ -50,14 +50,17 @@ struct Settings {
 };
 
 // The defaults from telmix.conf, before the command line is read: the port
-// from com1, the protocol from link (raw, the editor's designed link, leaves
-// Kermit), name, mode and baud. Bad lines are named on standard error.
+// from com2 (the port the editor starts on), else com1; the protocol from
+// link (raw, the editor's designed link, leaves Kermit); name, mode and
+// baud. Bad lines are named on standard error.
 void applySettingsFile(Settings& settings) {
   settingsfile::loadSettings("telmix-link");
   const settingsfile::Settings& file = settingsfile::currentSettings();
   bool fromOptions = false;
-  const std::string com1 = settingsfile::deviceSetting("com1", fromOptions);
-  if (!com1.empty()) settings.port = com1;
+  for (const char* key : {"com1", "com2"}) {
+    const std::string device = settingsfile::deviceSetting(key, fromOptions);
+    if (!device.empty()) settings.port = device;
+  }
   if (file.link == settingsfile::LinkKind::xmodem) settings.protocol = calclink::Protocol::xmodem;
   settings.name = file.name;
   settings.binary = file.mode == settingsfile::TransferMode::binary;
@@ -116,7 +119,14 @@ bool fileToSend(const std::string& path, bool binary, std::vector<uint8_t>& byte
 // block's padding follows it), or as a picture when OUT names PNG or PBM.
 bool writeReceived(const std::string& out, std::vector<uint8_t>& bytes, bool cut, std::string& error) {
   const size_t extent = grobObjectExtent(bytes.data(), bytes.size());
-  if (cut && extent > 0) bytes.resize(extent);
+  if (cut) {
+    // XModem has no file length: without a whole GROB the end is not known.
+    if (extent == 0) {
+      error = "what arrived is not a whole GROB";
+      return false;
+    }
+    bytes.resize(extent);
+  }
   const OutputKind kind = outputKindOfName(out);
   if (kind == OutputKind::png || kind == OutputKind::pbm) {
     MonoPicture mono;

@@ -53,7 +53,7 @@ struct Session {
   }
 };
 
-enum class Ack { ok, failed };
+enum class Ack { ok, failed, refused };  // refused: the peer answered with an error packet
 
 // Sends a packet until its ACK comes; the ACK's data goes to answer. A NAK
 // of the next packet stands for this one's ACK (except for a send-init).
@@ -83,7 +83,7 @@ Ack exchange(Session& s, char type, int seq, const std::string& data, int checkT
       if (status != ReadStatus::ok) break;  // timed out or garbled: send again
       if (reply.type == 'E') {
         result = s.peerError(reply);
-        return Ack::failed;
+        return Ack::refused;
       }
       if (reply.type == 'Y' && reply.seq == seq) {
         if (answer) *answer = reply.data;
@@ -106,8 +106,8 @@ bool settle(Session& s) {
   return true;
 }
 
-// The receiving half, once the peer's send-init is in (or from the start,
-// when first is empty). Takes the first file; more files are taken and
+// The receiving half, from the peer's send-init (haveInit false: still to
+// come) to its B. Takes the first file; more files are acknowledged and
 // thrown away.
 Result receiveFiles(Session& s, std::vector<uint8_t>& file, std::string& name, int seq,
                     std::vector<uint8_t> lastAck, bool haveInit) {
@@ -214,13 +214,13 @@ Result kermitSend(BytePort& port, const std::string& name, const std::vector<uin
   if (!settle(s)) return s.aborted(0);
   const std::string ours = ourSendInit(options);
   std::string theirs;
-  if (exchange(s, 'S', 0, ours, 1, result, &theirs) == Ack::failed) return result;
+  if (exchange(s, 'S', 0, ours, 1, result, &theirs) != Ack::ok) return result;
   s.params = settleParams(theirs, ours);
   s.check = s.params.check;
   ++s.done.packets;
   s.report();
   int seq = 1;
-  if (exchange(s, 'F', seq, encodeText(name, s.room(s.check), s.params), s.check, result) == Ack::failed)
+  if (exchange(s, 'F', seq, encodeText(name, s.room(s.check), s.params), s.check, result) != Ack::ok)
     return result;
   ++s.done.packets;
   s.report();
@@ -229,16 +229,16 @@ Result kermitSend(BytePort& port, const std::string& name, const std::vector<uin
     seq = (seq + 1) & 63;
     size_t next = at;
     const std::string data = encodeData(file, next, s.room(s.check), s.params);
-    if (exchange(s, 'D', seq, data, s.check, result) == Ack::failed) return result;
+    if (exchange(s, 'D', seq, data, s.check, result) != Ack::ok) return result;
     at = next;
     ++s.done.packets;
     s.done.bytesDone = at;
     s.report();
   }
   seq = (seq + 1) & 63;
-  if (exchange(s, 'Z', seq, "", s.check, result) == Ack::failed) return result;
+  if (exchange(s, 'Z', seq, "", s.check, result) != Ack::ok) return result;
   seq = (seq + 1) & 63;
-  if (exchange(s, 'B', seq, "", s.check, result) == Ack::failed) return result;
+  if (exchange(s, 'B', seq, "", s.check, result) != Ack::ok) return result;
   ++s.done.packets;
   s.report();
   return {true, ""};
@@ -262,12 +262,9 @@ Result kermitGet(BytePort& port, const std::string& name, std::vector<uint8_t>& 
   // I says so with an error, and the R goes with the defaults.
   const std::string ours = ourSendInit(options);
   std::string theirs;
-  if (exchange(s, 'I', 0, ours, 1, result, &theirs) == Ack::ok) {
-    s.params = settleParams(theirs, ours);
-  } else if (result.message == "Transfer cancelled" || result.message.rfind("The line", 0) == 0 ||
-             result.message.rfind("No answer", 0) == 0) {
-    return result;
-  }
+  const Ack init = exchange(s, 'I', 0, ours, 1, result, &theirs);
+  if (init == Ack::ok) s.params = settleParams(theirs, ours);
+  else if (init == Ack::failed) return result;
   s.check = 1;
   if (!settle(s)) return s.aborted(0);
   // R is answered by the server's S at the same sequence number.

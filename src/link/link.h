@@ -56,7 +56,7 @@ struct Options {
   int timeoutMs = 10000;     // one packet's or block's wait for an answer
   int retries = 10;          // tries of one packet or block before giving up
   int gapMs = 100;           // the pause before each transaction
-  int firstWaitMs = 120000;  // a receive's wait for the peer's first packet or block
+  int firstWaitMs = 120000;  // a receive's wait for the first packet or block, XModem send's for the start
   char blockCheck = '3';     // the Kermit block check offered: '1', '2' or '3'
   bool offerRepeats = true;  // offer repeat counts in the send-init (used only when the peer agrees)
   // The XModem receiver's start characters, tried in turn: 'D' asks for the

@@ -184,6 +184,19 @@ Result xmodemReceive(BytePort& port, std::vector<uint8_t>& file, const ProgressF
       continue;
     }
     if (c == kEot && started) {
+      // A true end comes alone; an EOT with more bytes after it was a
+      // block's byte whose SOH was lost on the line.
+      const int after = port.receive(300);
+      if (after == kAborted) {
+        cancel(port);
+        return {false, "Transfer cancelled"};
+      }
+      if (after == kLineGone) return {false, kGone};
+      if (after != kTimedOut) {
+        ++done.retries;
+        if (!nak()) return {false, kGone};
+        continue;
+      }
       const uint8_t ack = kAck;
       if (!port.send(&ack, 1)) return {false, kGone};
       return {true, ""};

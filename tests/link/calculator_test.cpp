@@ -55,6 +55,7 @@ struct Faults {
   int nakCount = 0;   // ... this many
   int stopAt = 0;     // from it, silence
   int errorAt = 0;    // answered with an error packet (XModem: CAN CAN)
+  int lostSoh = 0;    // XSEND: that block goes without its SOH
 };
 
 enum class Role { recv, server, send, xrecv, xsend };
@@ -358,6 +359,7 @@ struct Calculator {
     if (faults.drop == seen) return;
     Bytes b = xframe(block);
     if (faults.badCheck == seen) b.back() ^= 0x55;
+    if (faults.lostSoh == seen) b.erase(b.begin());
     line.put(b);
   }
 
@@ -589,14 +591,27 @@ TEST(KermitCalculator, ReceiveOfTheCalculatorsSend) {
 }
 
 TEST(KermitCalculator, GetFromTheServer) {
-  Transfer run(Role::server);
-  run.calc.file = everyByte();
-  Bytes got;
-  const calclink::Result r = calclink::kermitGet(run.line, "PIC", got, nullptr);
-  EXPECT_TRUE(r.ok) << r.message;
-  EXPECT_EQ(run.calc.requested, "PIC");
-  EXPECT_EQ(got, run.calc.file);
-  EXPECT_TRUE(run.calc.refusals.empty());
+  struct Case {
+    const char* what;
+    Faults faults;
+  };
+  const Case cases[] = {
+      {"clean", {}},
+      {"a server that knows no I", {.errorAt = 1}},
+      {"the R lost", {.drop = 2}},
+      {"a data packet with a bad check", {.badCheck = 5}},
+  };
+  for (const Case& c : cases) {
+    Transfer run(Role::server);
+    run.calc.file = everyByte();
+    run.calc.faults = c.faults;
+    Bytes got;
+    const calclink::Result r = calclink::kermitGet(run.line, "PIC", got, nullptr);
+    EXPECT_TRUE(r.ok) << c.what << ": " << r.message;
+    EXPECT_EQ(run.calc.requested, "PIC") << c.what;
+    EXPECT_EQ(got, run.calc.file) << c.what;
+    EXPECT_TRUE(run.calc.refusals.empty()) << c.what;
+  }
 }
 
 // C-Kermit told MAXL 94 sends packets of LEN 95: the calculator refuses them
@@ -682,6 +697,20 @@ TEST(XmodemCalculator, ReceiveFromXsendCutAtTheObjectsLength) {
     ASSERT_EQ(grobObjectExtent(got.data(), got.size()), object.size()) << c.what;
     EXPECT_TRUE(std::equal(object.begin(), object.end(), got.begin())) << c.what;
   }
+}
+
+// A block whose SOH is lost holds an EOT byte: it is noise, not the end.
+TEST(XmodemCalculator, AnEotInsideABlockIsNotTheEnd) {
+  Transfer run(Role::xsend);
+  run.calc.file.assign(3 * 128 + 40, 'A');
+  run.calc.file[256 + 10] = 0x04;  // in block 3 (block 2 would start with STX)
+  run.calc.junk = {0x1A};
+  run.calc.faults.lostSoh = 3;
+  Bytes got;
+  const calclink::Result r = calclink::xmodemReceive(run.line, got, nullptr);
+  ASSERT_TRUE(r.ok) << r.message;
+  ASSERT_EQ(got.size(), (run.calc.file.size() + 127) / 128 * 128);
+  EXPECT_TRUE(std::equal(run.calc.file.begin(), run.calc.file.end(), got.begin()));
 }
 
 }  // namespace

@@ -202,8 +202,8 @@ def xmodem_send(link, work, peer_dir, line, picture, text, binary, mode="ascii",
         # Everything from telmix.conf: the device, the protocol, the mode.
         os.makedirs(os.path.join(work, "config", "telmix"))
         with open(os.path.join(work, "config", "telmix", "telmix.conf"), "w") as f:
-            f.write("# the calculator on the emulator's line\ncom1 = %s\nlink = xmodem\nmode = %s\n"
-                    "baud = 19200\n" % (dev, mode))
+            f.write("# the calculator on the emulator's line\ncom1 = /dev/null\ncom2 = %s\nlink = xmodem\n"
+                    "mode = %s\nbaud = 19200\n" % (dev, mode))
         rc = run_link(link, ["send", picture], work)
     else:
         rc = run_link(link, ["send", picture, "--port", dev, "--protocol", "xmodem", "--mode", mode], work)
