@@ -10,6 +10,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <time.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -38,6 +41,7 @@ struct Port {
 
 Port ports[4];               // COM1..COM4
 uint64_t activity = 0;       // bytes moved on any port
+int awaited = -1;            // the port whose last byte test found nothing, -1 if none
 
 int indexOf(int port) { return port >= 1 && port <= 4 ? port - 1 : 0; }
 
@@ -60,6 +64,26 @@ bool configure(int fd) {
   tio.c_cc[VMIN] = 0;
   tio.c_cc[VTIME] = 0;
   return ::tcsetattr(fd, TCSANOW, &tio) == 0;
+}
+
+// The time one byte takes on the line (start bit, 8 data bits, stop bit) at
+// the speed the device is set to; 9600 baud when it cannot be told.
+long byteNanoseconds(int fd) {
+  long baud = 9600;
+  termios tio{};
+  if (::tcgetattr(fd, &tio) == 0) {
+    switch (::cfgetospeed(&tio)) {
+      case B1200: baud = 1200; break;
+      case B2400: baud = 2400; break;
+      case B4800: baud = 4800; break;
+      case B19200: baud = 19200; break;
+      case B38400: baud = 38400; break;
+      case B57600: baud = 57600; break;
+      case B115200: baud = 115200; break;
+      default: break;
+    }
+  }
+  return 10 * 1000000000L / baud;
 }
 
 }  // namespace
@@ -121,6 +145,13 @@ bool transmitterEmpty(int port) {
     p.stalled = true;  // a queue that does not drain: the line is held up
     return true;
   }
+  // The kernel moves the queued bytes to the UART one line time each: sleep
+  // until they should be gone rather than spin on the test. The byte on the
+  // wire meanwhile keeps the line busy, so the next write still follows
+  // without a gap.
+  const long nanoseconds = std::min<long>(queued * byteNanoseconds(p.fd), 50000000L);
+  const timespec pause{0, nanoseconds};
+  ::nanosleep(&pause, nullptr);
   return false;
 }
 
@@ -153,6 +184,7 @@ bool byteReceived(int port) {
     p.hasByte = true;
     ++activity;
   }
+  awaited = p.hasByte ? -1 : indexOf(port);
   return p.hasByte;
 }
 
@@ -168,5 +200,11 @@ void closeAll() {
 }
 
 uint64_t activityCount() { return activity; }
+
+int awaitedDescriptor() {
+  if (awaited < 0) return -1;
+  const Port& p = ports[awaited];
+  return p.inTransfer && !p.hasByte ? p.fd : -1;
+}
 
 }  // namespace serial

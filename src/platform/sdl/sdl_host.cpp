@@ -19,6 +19,7 @@
 #include "platform/sdl/sdl_keys.h"
 
 #include <SDL.h>
+#include <poll.h>
 #include <signal.h>
 #include <time.h>
 
@@ -75,6 +76,30 @@ void SdlHost::poll(Poll kind) {
   // The program reads the driver right after this poll: it has seen every
   // press so far.
   if (kind == Poll::mouse) unseen_ = 0;
+  if (kind == Poll::key) awaitSerialByte();
+}
+
+// A receive tests the line, then the keyboard, and again: when the line had
+// no byte and no key is waiting, the key test sleeps until a byte or an event
+// arrives (or a frame is due), so the loop runs once a byte and not on and on.
+// The kernel keeps the bytes that come meanwhile; none is lost.
+void SdlHost::awaitSerialByte() {
+  const int line = serial::awaitedDescriptor();
+  if (line < 0 || held_ || kbd::waitingBytes() > 0) return;
+  SDL_PumpEvents();  // what the display sent already is not on its descriptor any more
+  if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+    pump(false);
+    return;
+  }
+  int timeout = eventFd_ >= 0 ? kSerialWaitMs : 1;
+  if (changed()) {
+    const auto due = std::chrono::ceil<milliseconds>(lastPresent_ + kFrameInterval - Clock::now()).count();
+    timeout = static_cast<int>(std::clamp<long long>(due, 0, timeout));
+  }
+  pollfd fds[2] = {{line, POLLIN, 0}, {eventFd_, POLLIN, 0}};
+  const int woke = ::poll(fds, eventFd_ >= 0 ? 2 : 1, timeout);
+  // A byte alone needs no pump: the program reads it next.
+  if (woke <= 0 || (fds[1].revents & POLLIN) != 0 || changed()) pump(false);
 }
 
 void SdlHost::delay(unsigned ms) {

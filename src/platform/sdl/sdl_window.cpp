@@ -2,6 +2,7 @@
 // presenting frames through the renderer or, where the only renderer draws
 // with the CPU, straight into the window's surface.
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -26,6 +27,43 @@ bool showsNothing(const char* driver) {
   if (!driver) return true;
   const std::string name = driver;
   return name == "offscreen" || name == "dummy" || name == "evdev";
+}
+
+// Whether a renderer would draw on a GPU, decided before anything loads
+// OpenGL: once loaded, a CPU-drawn OpenGL (Mesa's llvmpipe) stays in the
+// process with its threads and some 70 MB, even after its renderer is gone.
+// A render driver the user named is taken as it is. An X server offers the
+// GPU to its clients through DRI2, DRI3 or NVIDIA's GLX; one without them
+// (Xvfb, a plain VNC server) leaves OpenGL to the CPU. Other video drivers
+// are taken to have a GPU; should OpenGL turn out to be drawn by the CPU
+// there after all, the window still falls back to its surface.
+bool gpuLikely(SDL_Window* window) {
+  const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  if (driver && *driver) return SDL_strcasecmp(driver, "software") != 0;
+  bool accelerated = false;
+  for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRenderDriverInfo(i, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED)) accelerated = true;
+  }
+  if (!accelerated) return false;
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo wm;
+  SDL_VERSION(&wm.version);
+  if (!SDL_GetWindowWMInfo(window, &wm) || wm.subsystem != SDL_SYSWM_X11) return true;
+  using QueryExtension = int (*)(Display*, const char*, int*, int*, int*);
+  void* x11 = SDL_LoadObject("libX11.so.6");
+  const auto query = x11 ? reinterpret_cast<QueryExtension>(SDL_LoadFunction(x11, "XQueryExtension")) : nullptr;
+  bool offered = query == nullptr;  // no way to ask: as on other systems
+  for (const char* extension : {"DRI3", "DRI2", "NV-GLX"}) {
+    int opcode = 0, event = 0, error = 0;
+    if (query && query(wm.info.x11.display, extension, &opcode, &event, &error)) offered = true;
+  }
+  if (x11) SDL_UnloadObject(x11);
+  return offered;
+#else
+  (void)window;
+  return true;
+#endif
 }
 
 }  // namespace
@@ -53,13 +91,16 @@ bool SdlHost::openDisplay() {
                              SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              kLogicalWidth * scale, kLogicalHeight * scale, SDL_WINDOW_RESIZABLE);
   // TELMIX_PRESENT=surface or =renderer chooses the way; by default the
-  // surface is used when no hardware renderer is there.
+  // surface is used when no GPU is there, chosen before OpenGL is loaded.
   const char* way = std::getenv("TELMIX_PRESENT");
   const std::string chosen = way ? way : "";
-  useSurface_ = chosen == "surface";
+  useSurface_ = chosen == "surface" || (window_ && chosen != "renderer" && !gpuLikely(window_));
   if (window_ && !useSurface_) {
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-    if (renderer_ && chosen != "renderer" && softwareOnly()) {
+    if (renderer_ && chosen == "renderer" && softwareOnly()) {
+      std::fprintf(stderr, "telmix: TELMIX_PRESENT=renderer: no GPU here, the renderer draws with the CPU "
+                           "and is slow; without TELMIX_PRESENT the window draws from its surface\n");
+    } else if (renderer_ && chosen != "renderer" && softwareOnly()) {
       SDL_DestroyRenderer(renderer_);
       renderer_ = nullptr;
       useSurface_ = true;
@@ -80,6 +121,7 @@ bool SdlHost::openDisplay() {
     closeDisplay();
     return false;
   }
+  eventFd_ = eventDescriptor();
   SDL_SetWindowMinimumSize(window_, kLogicalWidth / 2, kLogicalHeight / 2);
   SDL_StartTextInput();
   capture_ = capture::State::initial;
@@ -106,7 +148,21 @@ void SdlHost::closeDisplay() {
   texture_ = nullptr;
   renderer_ = nullptr;
   window_ = nullptr;
+  eventFd_ = -1;
   SDL_PumpEvents();  // let the window go from the screen now
+}
+
+// The descriptor on which the display's events reach the window (the X
+// connection), for a wait on it together with a serial line; -1 where the
+// video driver does not tell.
+int SdlHost::eventDescriptor() const {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo wm;
+  SDL_VERSION(&wm.version);
+  if (SDL_GetWindowWMInfo(window_, &wm) && wm.subsystem == SDL_SYSWM_X11 && wm.info.x11.display)
+    return ConnectionNumber(wm.info.x11.display);
+#endif
+  return -1;
 }
 
 bool SdlHost::changed() const {
