@@ -37,6 +37,7 @@ struct Port {
   bool inTransfer = false;
   int lastQueued = 0;           // output queue at the last look
   Clock::time_point queueSince;  // when the queue last moved
+  Clock::time_point lineFree;    // when the bytes written so far should be off the line
 };
 
 Port ports[4];               // COM1..COM4
@@ -146,12 +147,15 @@ bool transmitterEmpty(int port) {
     return true;
   }
   // The kernel moves the queued bytes to the UART one line time each: sleep
-  // until they should be gone rather than spin on the test. The byte on the
-  // wire meanwhile keeps the line busy, so the next write still follows
-  // without a gap.
-  const long nanoseconds = std::min<long>(queued * byteNanoseconds(p.fd), 50000000L);
-  const timespec pause{0, nanoseconds};
-  ::nanosleep(&pause, nullptr);
+  // rather than spin on the test, until the last of them should have gone to
+  // the UART (a quarter of a byte time when that moment has passed). The byte
+  // on the wire then keeps the line busy for one byte time more, so even a
+  // late wake-up finds it there and the next write follows without a gap.
+  const auto byte = std::chrono::nanoseconds(byteNanoseconds(p.fd));
+  const auto pause = std::clamp<Clock::duration>(p.lineFree - byte - now, byte / 4, std::min<Clock::duration>(queued * byte, std::chrono::milliseconds(50)));
+  const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(pause).count();
+  const timespec length{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+  ::nanosleep(&length, nullptr);
   return false;
 }
 
@@ -163,6 +167,8 @@ bool writeByte(int port, uint8_t value) {
     const int error = errno;
     if (n == 1) {
       ++activity;
+      const auto now = Clock::now();
+      p.lineFree = std::max(p.lineFree, now) + std::chrono::nanoseconds(byteNanoseconds(p.fd));
       return true;
     }
     if (n < 0 && error == EINTR) continue;

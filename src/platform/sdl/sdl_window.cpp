@@ -121,7 +121,7 @@ bool SdlHost::openDisplay() {
     closeDisplay();
     return false;
   }
-  eventFd_ = eventDescriptor();
+  findEventSource();
   SDL_SetWindowMinimumSize(window_, kLogicalWidth / 2, kLogicalHeight / 2);
   SDL_StartTextInput();
   capture_ = capture::State::initial;
@@ -149,20 +149,38 @@ void SdlHost::closeDisplay() {
   renderer_ = nullptr;
   window_ = nullptr;
   eventFd_ = -1;
+  xDisplay_ = nullptr;
   SDL_PumpEvents();  // let the window go from the screen now
 }
 
 // The descriptor on which the display's events reach the window (the X
 // connection), for a wait on it together with a serial line; -1 where the
 // video driver does not tell.
-int SdlHost::eventDescriptor() const {
+void SdlHost::findEventSource() {
+  eventFd_ = -1;
+  xDisplay_ = nullptr;
 #if defined(SDL_VIDEO_DRIVER_X11)
   SDL_SysWMinfo wm;
   SDL_VERSION(&wm.version);
-  if (SDL_GetWindowWMInfo(window_, &wm) && wm.subsystem == SDL_SYSWM_X11 && wm.info.x11.display)
-    return ConnectionNumber(wm.info.x11.display);
+  if (!SDL_GetWindowWMInfo(window_, &wm) || wm.subsystem != SDL_SYSWM_X11 || !wm.info.x11.display) return;
+  xDisplay_ = wm.info.x11.display;
+  eventFd_ = ConnectionNumber(wm.info.x11.display);
 #endif
-  return -1;
+}
+
+// True when events have come in already (read from the display's descriptor
+// into memory), so that a wait on the descriptor would not see them.
+bool SdlHost::eventsWaiting() const {
+  if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return true;
+#if defined(SDL_VIDEO_DRIVER_X11)
+  using EventsQueued = int (*)(Display*, int);
+  static const EventsQueued queued = [] {
+    void* x11 = SDL_LoadObject("libX11.so.6");  // kept: SDL has it loaded anyway
+    return x11 ? reinterpret_cast<EventsQueued>(SDL_LoadFunction(x11, "XEventsQueued")) : nullptr;
+  }();
+  if (xDisplay_ && (!queued || queued(xDisplay_, QueuedAlready) > 0)) return true;
+#endif
+  return false;
 }
 
 bool SdlHost::changed() const {
