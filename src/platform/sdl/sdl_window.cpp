@@ -270,18 +270,32 @@ void SdlHost::presentSurface() {
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
   bands_.clear();
   const int w = viewport_.w, h = viewport_.h;
+  const int bytesPerPixel = surface->format->BytesPerPixel;
+  const int factor = w / kLogicalWidth;  // a whole factor when w is its multiple
   int lastRow = -1;
   bool rowChanged = false;
   for (int y = 0; y < h; ++y) {
     const int row = y * kLogicalHeight / h;
     const uint32_t* src = frame_.data() + row * kLogicalWidth;
-    if (row != lastRow) {
+    const bool again = row == lastRow;  // the window row above shows the same logical row
+    if (!again) {
       rowChanged = whole || !std::equal(src, src + kLogicalWidth, shown_.data() + row * kLogicalWidth);
       lastRow = row;
     }
     if (!rowChanged) continue;
     auto* dst = reinterpret_cast<uint8_t*>(surface->pixels) + (viewport_.y + y) * surface->pitch;
-    if (direct) {
+    if (again) {
+      const int left = viewport_.x * bytesPerPixel;
+      std::memcpy(dst + left, dst - surface->pitch + left, static_cast<size_t>(w) * bytesPerPixel);
+    } else if (direct && factor >= 1 && w == kLogicalWidth * factor) {
+      auto* out = reinterpret_cast<uint32_t*>(dst) + viewport_.x;
+      if (factor == 2) {  // the usual case, kept to a plain loop the compiler can widen
+        for (int x = 0; x < kLogicalWidth; ++x) out[2 * x] = out[2 * x + 1] = src[x];
+      } else {
+        for (int x = 0; x < kLogicalWidth; ++x)
+          for (int k = 0; k < factor; ++k) *out++ = src[x];
+      }
+    } else if (direct) {
       auto* out = reinterpret_cast<uint32_t*>(dst) + viewport_.x;
       for (int x = 0; x < w; ++x) out[x] = src[columnOf_[x]];
     } else {
@@ -299,7 +313,7 @@ void SdlHost::presentSurface() {
     }
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-  shown_ = frame_;
+  shown_.swap(frame_);  // the next frame is rendered whole into the other buffer
   if (whole) {
     SDL_UpdateWindowSurface(window_);
   } else if (!bands_.empty()) {
