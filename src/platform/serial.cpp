@@ -8,9 +8,8 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
-#include <unistd.h>
-
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -152,7 +151,8 @@ bool transmitterEmpty(int port) {
   // on the wire then keeps the line busy for one byte time more, so even a
   // late wake-up finds it there and the next write follows without a gap.
   const auto byte = std::chrono::nanoseconds(byteNanoseconds(p.fd));
-  const auto pause = std::clamp<Clock::duration>(p.lineFree - byte - now, byte / 4, std::min<Clock::duration>(queued * byte, std::chrono::milliseconds(50)));
+  const Clock::duration longest = std::min<Clock::duration>(queued * byte, std::chrono::milliseconds(50));
+  const auto pause = std::clamp<Clock::duration>(p.lineFree - byte - now, byte / 4, longest);
   const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(pause).count();
   const timespec length{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
   ::nanosleep(&length, nullptr);

@@ -29,9 +29,9 @@ bool transferInProgress();
 void setModemLines(int port, bool dtr, bool rts);
 // Line status bit 5: nothing waits in the output queue. Also true once the
 // queue has not moved for a while (the device stopped taking bytes), so that
-// the next writeByte can report it. When bytes wait, it sleeps for their line
-// time before it answers false, so a caller that repeats the test until it
-// holds does not spin.
+// the next writeByte can report it. When bytes wait, it sleeps until they
+// should have gone to the UART before it answers false, so a caller that
+// repeats the test until it holds does not spin.
 bool transmitterEmpty(int port);
 // False when the byte was not taken: the port is not open or its device
 // stopped taking bytes (after a bounded wait).

@@ -89,7 +89,11 @@ void SdlHost::poll(Poll kind) {
 // arrive meanwhile: none is lost. False when this poll is an ordinary one.
 bool SdlHost::awaitSerialByte() {
   const int line = serial::awaitedDescriptor();
-  if (line < 0 || held_ || kbd::waitingBytes() > 0 || eventsWaiting()) return false;
+  if (line < 0 || held_ || kbd::waitingBytes() > 0) return false;
+  if (eventsWaiting()) {  // read from the display already: a wait would not see them
+    pump(false);
+    return true;
+  }
   int timeout = eventFd_ >= 0 ? kSerialWaitMs : 1;
   if (changed()) {
     const auto due = std::chrono::ceil<milliseconds>(lastPresent_ + kFrameInterval - Clock::now()).count();
