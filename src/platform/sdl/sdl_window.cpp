@@ -3,6 +3,7 @@
 // with the CPU, straight into the window's surface.
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -33,10 +34,11 @@ bool showsNothing(const char* driver) {
 // OpenGL: once loaded, a CPU-drawn OpenGL (Mesa's llvmpipe) stays in the
 // process with its threads and some 70 MB, even after its renderer is gone.
 // A render driver the user named is taken as it is. An X server offers the
-// GPU to its clients through DRI2, DRI3 or NVIDIA's GLX; one without them
-// (Xvfb, a plain VNC server) leaves OpenGL to the CPU. Other video drivers
-// are taken to have a GPU; should OpenGL turn out to be drawn by the CPU
-// there after all, the window still falls back to its surface.
+// GPU to its clients through DRI2 or DRI3 (with a GPU device on this
+// machine) or NVIDIA's GLX; one without them (Xvfb, a plain VNC server)
+// leaves OpenGL to the CPU. Other video drivers are taken to have a GPU;
+// should OpenGL turn out to be drawn by the CPU there after all, the window
+// still falls back to its surface.
 bool gpuLikely(SDL_Window* window) {
   const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
   if (driver && *driver) return SDL_strcasecmp(driver, "software") != 0;
@@ -50,13 +52,23 @@ bool gpuLikely(SDL_Window* window) {
   SDL_SysWMinfo wm;
   SDL_VERSION(&wm.version);
   if (!SDL_GetWindowWMInfo(window, &wm) || wm.subsystem != SDL_SYSWM_X11) return true;
-  using QueryExtension = int (*)(Display*, const char*, int*, int*, int*);
+  // One round trip for the server's whole list, rather than one a name.
+  using ListExtensions = char** (*)(Display*, int*);
+  using FreeExtensionList = int (*)(char**);
   void* x11 = SDL_LoadObject("libX11.so.6");
-  const auto query = x11 ? reinterpret_cast<QueryExtension>(SDL_LoadFunction(x11, "XQueryExtension")) : nullptr;
-  bool offered = query == nullptr;  // no way to ask: as on other systems
-  for (const char* extension : {"DRI3", "DRI2", "NV-GLX"}) {
-    int opcode = 0, event = 0, error = 0;
-    if (query && query(wm.info.x11.display, extension, &opcode, &event, &error)) offered = true;
+  const auto list = x11 ? reinterpret_cast<ListExtensions>(SDL_LoadFunction(x11, "XListExtensions")) : nullptr;
+  const auto release = x11 ? reinterpret_cast<FreeExtensionList>(SDL_LoadFunction(x11, "XFreeExtensionList")) : nullptr;
+  bool offered = !list || !release;  // no way to ask: as on other systems
+  int count = 0;
+  if (char** names = offered ? nullptr : list(wm.info.x11.display, &count)) {
+    // DRI hands the client a GPU device of this machine: none here (a
+    // container without one), and OpenGL falls back to the CPU.
+    const bool devices = ::access("/dev/dri", F_OK) == 0;
+    for (int i = 0; i < count; ++i) {
+      const std::string name = names[i];
+      if (name == "NV-GLX" || (devices && (name == "DRI3" || name == "DRI2"))) offered = true;
+    }
+    release(names);
   }
   if (x11) SDL_UnloadObject(x11);
   return offered;
