@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# run-all.sh BUILD_DIR: every benchmark program of the build, then the idle
-# CPU measurement of the real program.
+# run-all.sh BUILD_DIR: every benchmark program of the build, then the real
+# program's start-up, serial transfers and idle CPU.
 set -u
 if [ $# -ne 1 ]; then
   echo "usage: run-all.sh BUILD_DIR" >&2
@@ -17,6 +17,10 @@ done < <(find "$build" -maxdepth 2 -type f -name '*_bench' -perm -u+x | sort)
 [ "$found" -eq 1 ] || { echo "no *_bench programs under $build" >&2; status=1; }
 echo "== telmix-link at 9600 baud, beside C-Kermit and lrzsz"
 python3 "$(dirname "$0")/link_bench.py" "$build" || status=1
+echo "== start-up and memory"
+bash "$(dirname "$0")/startup.sh" "$build" || status=1
+echo "== serial line at 9600 baud"
+bash "$(dirname "$0")/serial-pace.sh" "$build" || status=1
 echo "== idle CPU"
 bash "$(dirname "$0")/idle-cpu.sh" "$build" || status=1
 exit "$status"

@@ -1,5 +1,7 @@
 #include "platform/present.h"
 
+#include <cstring>
+
 #include "platform/font8x8.h"
 #include "platform/mouse_driver.h"
 #include "platform/text_screen.h"
@@ -86,6 +88,13 @@ void renderFrame(uint32_t* out, bool withPointer) {
   } else {
     uint32_t colours[16];
     for (int c = 0; c < 16; ++c) colours[c] = 0xFF000000u | vga::rgbOf(c);
+    // Two neighbouring pixels at a time: the byte of their two nibbles gives
+    // both colours, left one first in memory.
+    uint32_t pairs[256][2];
+    for (int b = 0; b < 256; ++b) {
+      pairs[b][0] = colours[b >> 4];
+      pairs[b][1] = colours[b & 15];
+    }
     const uint8_t* p0 = vga::planeData(0);
     const uint8_t* p1 = vga::planeData(1);
     const uint8_t* p2 = vga::planeData(2);
@@ -94,7 +103,7 @@ void renderFrame(uint32_t* out, bool withPointer) {
       const uint32_t nibbles =
           kSpread.v[p0[a]] | (kSpread.v[p1[a]] << 1) | (kSpread.v[p2[a]] << 2) | (kSpread.v[p3[a]] << 3);
       uint32_t* o = out + a * 8;
-      for (int i = 0; i < 8; ++i) o[i] = colours[(nibbles >> (4 * (7 - i))) & 15];
+      for (int i = 0; i < 4; ++i) std::memcpy(o + 2 * i, pairs[(nibbles >> (8 * (3 - i))) & 0xFF], 8);
     }
   }
   if (withPointer && vga::displayEnabled()) renderPointer(out);

@@ -8,8 +8,10 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -35,11 +37,13 @@ struct Port {
   bool inTransfer = false;
   int lastQueued = 0;           // output queue at the last look
   Clock::time_point queueSince;  // when the queue last moved
+  Clock::time_point lineFree;    // when the bytes written so far should be off the line
 };
 
 Port ports[4];               // COM1..COM4
 int openErrors[4] = {};      // errno of each port's last failed open
 uint64_t activity = 0;       // bytes moved on any port
+int awaited = -1;            // the port whose last byte test found nothing, -1 if none
 
 int indexOf(int port) { return port >= 1 && port <= 4 ? port - 1 : 0; }
 
@@ -76,6 +80,26 @@ bool configure(int fd, speed_t speed) {
   tio.c_cc[VMIN] = 0;
   tio.c_cc[VTIME] = 0;
   return ::tcsetattr(fd, TCSANOW, &tio) == 0;
+}
+
+// The time one byte takes on the line (start bit, 8 data bits, stop bit) at
+// the speed the device is set to; 9600 baud when it cannot be told.
+long byteNanoseconds(int fd) {
+  long baud = 9600;
+  termios tio{};
+  if (::tcgetattr(fd, &tio) == 0) {
+    switch (::cfgetospeed(&tio)) {
+      case B1200: baud = 1200; break;
+      case B2400: baud = 2400; break;
+      case B4800: baud = 4800; break;
+      case B19200: baud = 19200; break;
+      case B38400: baud = 38400; break;
+      case B57600: baud = 57600; break;
+      case B115200: baud = 115200; break;
+      default: break;
+    }
+  }
+  return 10 * 1000000000L / baud;
 }
 
 }  // namespace
@@ -151,6 +175,17 @@ bool transmitterEmpty(int port) {
     p.stalled = true;  // a queue that does not drain: the line is held up
     return true;
   }
+  // The kernel moves the queued bytes to the UART one line time each: sleep
+  // rather than spin on the test, until the last of them should have gone to
+  // the UART (a quarter of a byte time when that moment has passed). The byte
+  // on the wire then keeps the line busy for one byte time more, so even a
+  // late wake-up finds it there and the next write follows without a gap.
+  const auto byte = std::chrono::nanoseconds(byteNanoseconds(p.fd));
+  const Clock::duration longest = std::min<Clock::duration>(queued * byte, std::chrono::milliseconds(50));
+  const auto pause = std::clamp<Clock::duration>(p.lineFree - byte - now, byte / 4, longest);
+  const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(pause).count();
+  const timespec length{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+  ::nanosleep(&length, nullptr);
   return false;
 }
 
@@ -162,6 +197,8 @@ bool writeByte(int port, uint8_t value) {
     const int error = errno;
     if (n == 1) {
       ++activity;
+      const auto now = Clock::now();
+      p.lineFree = std::max(p.lineFree, now) + std::chrono::nanoseconds(byteNanoseconds(p.fd));
       return true;
     }
     if (n < 0 && error == EINTR) continue;
@@ -176,11 +213,17 @@ bool writeByte(int port, uint8_t value) {
 bool byteReceived(int port) {
   Port& p = portOf(port);
   if (p.hasByte) return true;
-  if (p.fd < 0 || p.dropped) return false;
+  if (p.fd < 0 || p.dropped) {
+    awaited = -1;  // nothing will come on it to wake a wait
+    return false;
+  }
   // A raw line with no byte reads as 0 bytes, as a hung-up one does: the
   // poll tells them apart.
   pollfd pfd{p.fd, POLLIN, 0};
-  if (::poll(&pfd, 1, 0) <= 0) return false;
+  if (::poll(&pfd, 1, 0) <= 0) {
+    awaited = indexOf(port);
+    return false;
+  }
   uint8_t b = 0;
   const ssize_t n = (pfd.revents & POLLIN) != 0 ? ::read(p.fd, &b, 1) : 0;
   if (n == 1) {
@@ -190,6 +233,7 @@ bool byteReceived(int port) {
   } else if ((n < 0 && errno == EIO) || (pfd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
     p.dropped = true;
   }
+  awaited = p.hasByte || p.dropped ? -1 : indexOf(port);
   return p.hasByte;
 }
 
@@ -234,5 +278,11 @@ void closeAll() {
 }
 
 uint64_t activityCount() { return activity; }
+
+int awaitedDescriptor() {
+  if (awaited < 0) return -1;
+  const Port& p = ports[awaited];
+  return p.inTransfer && !p.hasByte ? p.fd : -1;
+}
 
 }  // namespace serial

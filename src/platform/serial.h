@@ -37,7 +37,9 @@ bool transferInProgress();
 void setModemLines(int port, bool dtr, bool rts);
 // Line status bit 5: nothing waits in the output queue. Also true once the
 // queue has not moved for a while (the device stopped taking bytes), so that
-// the next writeByte can report it.
+// the next writeByte can report it. When bytes wait, it sleeps until they
+// should have gone to the UART before it answers false, so a caller that
+// repeats the test until it holds does not spin.
 bool transmitterEmpty(int port);
 // False when the byte was not taken: the port is not open or its device
 // stopped taking bytes (after a bounded wait).
@@ -65,5 +67,10 @@ void closeAll();
 // Bumped for every byte sent or received on any port: hosts count it as
 // activity, so a program polling for bytes is not taken for an idle one.
 uint64_t activityCount();
+// The descriptor of the port whose last byte test found nothing, while that
+// port's transfer is under way; -1 otherwise. A host blocks on it together
+// with its own events, so a program polling for the next byte sleeps until
+// the byte or a key comes.
+int awaitedDescriptor();
 
 }  // namespace serial

@@ -117,6 +117,29 @@ TEST_F(SerialPty, ATransferRunsFromTheLineSettingToItsEnd) {
   EXPECT_EQ(readMaster(1), std::vector<uint8_t>{'x'});
 }
 
+// A host sleeps on the awaited descriptor only while a transfer waits for a
+// byte: once a byte is there, or the transfer is over, a sleep there would
+// hold up a program that has work to do.
+TEST_F(SerialPty, TheLineIsAwaitedOnlyWhileATransferFindsNoByte) {
+  EXPECT_EQ(serial::awaitedDescriptor(), -1);  // nothing tested yet
+  EXPECT_FALSE(serial::byteReceived(kPort));
+  const int line = serial::awaitedDescriptor();
+  ASSERT_GE(line, 0);
+  ASSERT_EQ(::write(master_, "GR", 2), 2);
+  pollfd pfd{line, POLLIN, 0};
+  EXPECT_EQ(::poll(&pfd, 1, 5000), 1);  // the byte wakes a sleep on it
+  EXPECT_TRUE(serial::byteReceived(kPort));
+  EXPECT_EQ(serial::awaitedDescriptor(), -1);
+  EXPECT_EQ(serial::readByte(kPort), 'G');
+  ASSERT_TRUE(awaitByte());
+  EXPECT_EQ(serial::awaitedDescriptor(), -1);
+  EXPECT_EQ(serial::readByte(kPort), 'R');
+  EXPECT_FALSE(serial::byteReceived(kPort));
+  EXPECT_EQ(serial::awaitedDescriptor(), line);
+  serial::endTransfer(kPort);
+  EXPECT_EQ(serial::awaitedDescriptor(), -1);
+}
+
 TEST_F(SerialPty, ADeviceThatTakesNoMoreBytesIsReported) {
   // Nobody reads the calculator's end: fill the line from a second
   // descriptor until a few rounds find no more room (the kernel moves bytes

@@ -19,6 +19,20 @@ xs_start_telmix "$binary" "$resource" || exit 1
 xs_wait_window || exit 1
 echo "window ${XS_WIN_W}x${XS_WIN_H} at ${XS_WIN_X},${XS_WIN_Y} on $DISPLAY"
 
+# Xvfb has no GPU: by default the window is painted from its surface and no
+# OpenGL is loaded at all; the renderer, asked for, says that it is slow here.
+gl_libraries=$(grep -c -E 'libGL|_dri\.so|libgallium' "/proc/$XS_APP_PID/maps")
+case "${TELMIX_PRESENT:-}" in
+  "")
+    [ "$gl_libraries" -eq 0 ] ||
+      { grep -E 'libGL|_dri\.so|libgallium' "/proc/$XS_APP_PID/maps" >&2; echo "FAIL: OpenGL loaded without a GPU" >&2; exit 1; }
+    echo "no OpenGL loaded" ;;
+  renderer)
+    grep -q "slow" "$XS_APP_DIR/stderr" ||
+      { echo "FAIL: the renderer without a GPU did not say that it is slow" >&2; exit 1; }
+    echo "the renderer says: $(grep slow "$XS_APP_DIR/stderr")" ;;
+esac
+
 # The title picture waits for a key, a click or the close button, which
 # brings the editing screen with the exit question.
 sleep 1

@@ -19,6 +19,7 @@
 #include "platform/sdl/sdl_keys.h"
 
 #include <SDL.h>
+#include <poll.h>
 #include <signal.h>
 #include <time.h>
 
@@ -70,11 +71,39 @@ void SdlHost::poll(Poll kind) {
   checkStop();
   if (!window_) return;
   ++quietPolls_;
+  if (kind == Poll::key && awaitSerialByte()) return;
   const auto now = Clock::now();
-  if (now - lastPump_ >= kPumpInterval || idle(now)) pump(true);
+  // In a receive the key test between two bytes needs no pump of its own:
+  // the waits for the bytes watch the window's events.
+  const bool receiving = kind == Poll::key && eventFd_ >= 0 && serial::transferInProgress();
+  if (now - lastPump_ >= (receiving ? kSerialPumpInterval : kPumpInterval) || idle(now)) pump(true);
   // The program reads the driver right after this poll: it has seen every
   // press so far.
   if (kind == Poll::mouse) unseen_ = 0;
+}
+
+// A receive tests the line, then the keyboard, and again. When the line had
+// no byte and no key is waiting, the key test sleeps until a byte or an event
+// arrives (or a frame is due), so the loop runs once a byte instead of on and
+// on; the events are handled as they come. The kernel keeps the bytes that
+// arrive meanwhile: none is lost. False when this poll is an ordinary one.
+bool SdlHost::awaitSerialByte() {
+  const int line = serial::awaitedDescriptor();
+  if (line < 0 || held_ || kbd::waitingBytes() > 0) return false;
+  if (eventsWaiting()) {  // read from the display already: a wait would not see them
+    pump(false);
+    return true;
+  }
+  int timeout = eventFd_ >= 0 ? kSerialWaitMs : 1;
+  if (changed()) {
+    const auto due = std::chrono::ceil<milliseconds>(lastPresent_ + kFrameInterval - Clock::now()).count();
+    timeout = static_cast<int>(std::clamp<long long>(due, 0, timeout));
+  }
+  pollfd fds[2] = {{line, POLLIN, 0}, {eventFd_, POLLIN, 0}};
+  const int woke = ::poll(fds, eventFd_ >= 0 ? 2 : 1, timeout);
+  // A byte alone needs no pump: the program reads it next.
+  if (woke <= 0 || eventFd_ < 0 || fds[1].revents != 0 || changed()) pump(false);
+  return true;
 }
 
 void SdlHost::delay(unsigned ms) {

@@ -22,6 +22,8 @@ constexpr auto kFrameInterval = std::chrono::microseconds(16667);
 constexpr auto kQuietSpell = milliseconds(50);  // before a poll loop counts as idle
 constexpr int kIdlePolls = 100;                 // ... and this many quiet polls
 constexpr int kIdleWaitMs = 10;                 // one idle sleep
+constexpr int kSerialWaitMs = 10;  // longest sleep for a serial byte, should an event be missed
+constexpr auto kSerialPumpInterval = milliseconds(kSerialWaitMs);
 constexpr auto kHeldReleaseLimit = milliseconds(100);
 
 constexpr int kLogicalWidth = vga::kWidth;
@@ -43,6 +45,7 @@ class SdlHost final : public Host {
   void checkStop();
   bool idle(Clock::time_point now) const;
   void pump(bool mayIdle);
+  bool awaitSerialByte();
   bool releaseHeld();
   bool handle(const SDL_Event& e);  // false: the event is held back
   void handleKeyDown(const SDL_KeyboardEvent& k);
@@ -58,6 +61,8 @@ class SdlHost final : public Host {
   void presentSurface();
   void layout();
   bool softwareOnly() const;
+  void findEventSource();
+  bool eventsWaiting() const;
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -88,6 +93,8 @@ class SdlHost final : public Host {
   Clock::time_point lastPresent_{};
   Clock::time_point lastActivity_{};
   int quietPolls_ = 0;
+  int eventFd_ = -1;  // the display connection the window's events come on; -1: unknown
+  struct _XDisplay* xDisplay_ = nullptr;  // that connection, where it is X
 };
 
 }  // namespace platform

@@ -2,6 +2,8 @@
 // presenting frames through the renderer or, where the only renderer draws
 // with the CPU, straight into the window's surface.
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -26,6 +28,54 @@ bool showsNothing(const char* driver) {
   if (!driver) return true;
   const std::string name = driver;
   return name == "offscreen" || name == "dummy" || name == "evdev";
+}
+
+// Whether a renderer would draw on a GPU, decided before anything loads
+// OpenGL: once loaded, a CPU-drawn OpenGL (Mesa's llvmpipe) stays in the
+// process with its threads and some 70 MB, even after its renderer is gone.
+// A render driver the user named is taken as it is. An X server offers the
+// GPU to its clients through DRI2 or DRI3 (with a GPU device on this
+// machine) or NVIDIA's GLX; one without them (Xvfb, a plain VNC server)
+// leaves OpenGL to the CPU. Other video drivers are taken to have a GPU;
+// should OpenGL turn out to be drawn by the CPU there after all, the window
+// still falls back to its surface.
+bool gpuLikely(SDL_Window* window) {
+  const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  if (driver && *driver) return SDL_strcasecmp(driver, "software") != 0;
+  bool accelerated = false;
+  for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRenderDriverInfo(i, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED)) accelerated = true;
+  }
+  if (!accelerated) return false;
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo wm;
+  SDL_VERSION(&wm.version);
+  if (!SDL_GetWindowWMInfo(window, &wm) || wm.subsystem != SDL_SYSWM_X11) return true;
+  // One round trip for the server's whole list, rather than one a name.
+  using ListExtensions = char** (*)(Display*, int*);
+  using FreeExtensionList = int (*)(char**);
+  void* x11 = SDL_LoadObject("libX11.so.6");
+  const auto list = x11 ? reinterpret_cast<ListExtensions>(SDL_LoadFunction(x11, "XListExtensions")) : nullptr;
+  const auto release = x11 ? reinterpret_cast<FreeExtensionList>(SDL_LoadFunction(x11, "XFreeExtensionList")) : nullptr;
+  bool offered = !list || !release;  // no way to ask: as on other systems
+  int count = 0;
+  if (char** names = offered ? nullptr : list(wm.info.x11.display, &count)) {
+    // DRI hands the client a GPU device of this machine: none here (a
+    // container without one), and OpenGL falls back to the CPU.
+    const bool devices = ::access("/dev/dri", F_OK) == 0;
+    for (int i = 0; i < count; ++i) {
+      const std::string name = names[i];
+      if (name == "NV-GLX" || (devices && (name == "DRI3" || name == "DRI2"))) offered = true;
+    }
+    release(names);
+  }
+  if (x11) SDL_UnloadObject(x11);
+  return offered;
+#else
+  (void)window;
+  return true;
+#endif
 }
 
 }  // namespace
@@ -53,13 +103,16 @@ bool SdlHost::openDisplay() {
                              SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              kLogicalWidth * scale, kLogicalHeight * scale, SDL_WINDOW_RESIZABLE);
   // TELMIX_PRESENT=surface or =renderer chooses the way; by default the
-  // surface is used when no hardware renderer is there.
+  // surface is used when no GPU is there, chosen before OpenGL is loaded.
   const char* way = std::getenv("TELMIX_PRESENT");
   const std::string chosen = way ? way : "";
-  useSurface_ = chosen == "surface";
+  useSurface_ = chosen == "surface" || (window_ && chosen != "renderer" && !gpuLikely(window_));
   if (window_ && !useSurface_) {
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-    if (renderer_ && chosen != "renderer" && softwareOnly()) {
+    if (renderer_ && chosen == "renderer" && softwareOnly()) {
+      std::fprintf(stderr, "telmix: TELMIX_PRESENT=renderer: no GPU here, the renderer draws with the CPU "
+                           "and is slow; without TELMIX_PRESENT the window draws from its surface\n");
+    } else if (renderer_ && chosen != "renderer" && softwareOnly()) {
       SDL_DestroyRenderer(renderer_);
       renderer_ = nullptr;
       useSurface_ = true;
@@ -80,6 +133,7 @@ bool SdlHost::openDisplay() {
     closeDisplay();
     return false;
   }
+  findEventSource();
   SDL_SetWindowMinimumSize(window_, kLogicalWidth / 2, kLogicalHeight / 2);
   SDL_StartTextInput();
   capture_ = capture::State::initial;
@@ -106,7 +160,39 @@ void SdlHost::closeDisplay() {
   texture_ = nullptr;
   renderer_ = nullptr;
   window_ = nullptr;
+  eventFd_ = -1;
+  xDisplay_ = nullptr;
   SDL_PumpEvents();  // let the window go from the screen now
+}
+
+// The descriptor on which the display's events reach the window (the X
+// connection), for a wait on it together with a serial line; -1 where the
+// video driver does not tell.
+void SdlHost::findEventSource() {
+  eventFd_ = -1;
+  xDisplay_ = nullptr;
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo wm;
+  SDL_VERSION(&wm.version);
+  if (!SDL_GetWindowWMInfo(window_, &wm) || wm.subsystem != SDL_SYSWM_X11 || !wm.info.x11.display) return;
+  xDisplay_ = wm.info.x11.display;
+  eventFd_ = ConnectionNumber(wm.info.x11.display);
+#endif
+}
+
+// True when events have come in already (read from the display's descriptor
+// into memory), so that a wait on the descriptor would not see them.
+bool SdlHost::eventsWaiting() const {
+  if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return true;
+#if defined(SDL_VIDEO_DRIVER_X11)
+  using EventsQueued = int (*)(Display*, int);
+  static const EventsQueued queued = [] {
+    void* x11 = SDL_LoadObject("libX11.so.6");  // kept: SDL has it loaded anyway
+    return x11 ? reinterpret_cast<EventsQueued>(SDL_LoadFunction(x11, "XEventsQueued")) : nullptr;
+  }();
+  if (xDisplay_ && (!queued || queued(xDisplay_, QueuedAlready) > 0)) return true;
+#endif
+  return false;
 }
 
 bool SdlHost::changed() const {
@@ -196,18 +282,32 @@ void SdlHost::presentSurface() {
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
   bands_.clear();
   const int w = viewport_.w, h = viewport_.h;
+  const int bytesPerPixel = surface->format->BytesPerPixel;
+  const int factor = w / kLogicalWidth;  // a whole factor when w is its multiple
   int lastRow = -1;
   bool rowChanged = false;
   for (int y = 0; y < h; ++y) {
     const int row = y * kLogicalHeight / h;
     const uint32_t* src = frame_.data() + row * kLogicalWidth;
-    if (row != lastRow) {
+    const bool again = row == lastRow;  // the window row above shows the same logical row
+    if (!again) {
       rowChanged = whole || !std::equal(src, src + kLogicalWidth, shown_.data() + row * kLogicalWidth);
       lastRow = row;
     }
     if (!rowChanged) continue;
     auto* dst = reinterpret_cast<uint8_t*>(surface->pixels) + (viewport_.y + y) * surface->pitch;
-    if (direct) {
+    if (again) {
+      const int left = viewport_.x * bytesPerPixel;
+      std::memcpy(dst + left, dst - surface->pitch + left, static_cast<size_t>(w) * bytesPerPixel);
+    } else if (direct && factor >= 1 && w == kLogicalWidth * factor) {
+      auto* out = reinterpret_cast<uint32_t*>(dst) + viewport_.x;
+      if (factor == 2) {  // the usual case, kept to a plain loop the compiler can widen
+        for (int x = 0; x < kLogicalWidth; ++x) out[2 * x] = out[2 * x + 1] = src[x];
+      } else {
+        for (int x = 0; x < kLogicalWidth; ++x)
+          for (int k = 0; k < factor; ++k) *out++ = src[x];
+      }
+    } else if (direct) {
       auto* out = reinterpret_cast<uint32_t*>(dst) + viewport_.x;
       for (int x = 0; x < w; ++x) out[x] = src[columnOf_[x]];
     } else {
@@ -225,7 +325,7 @@ void SdlHost::presentSurface() {
     }
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-  shown_ = frame_;
+  shown_.swap(frame_);  // the next frame is rendered whole into the other buffer
   if (whole) {
     SDL_UpdateWindowSurface(window_);
   } else if (!bands_.empty()) {
