@@ -43,6 +43,7 @@ std::string fitted(const std::string& text) { return text.size() <= 58 ? text : 
 struct ProgressLines {
   std::string what;
   size_t expected = 0;
+  std::string named;  // the file the calculator named, once it has
 
   void begin() const {
     messageBoxLine1(fitted(what));
@@ -233,7 +234,7 @@ void sendByProtocol(const std::string& fileText) {
   }
   EditorSerialPort port(activePort());
   ProgressLines lines{std::string(protocolName()) + ": " + settings.name + " to the calculator on " + portName(),
-                      file.size()};
+                      file.size(), {}};
   lines.begin();
   const auto progress = [&lines](const calclink::Progress& p) { lines.show(p); };
   const calclink::Result result = settings.link == LinkKind::xmodem ? calclink::xmodemSend(port, file, progress)
@@ -259,9 +260,17 @@ void receiveByProtocol() {
                                                                  : static_cast<size_t>(kGrobFileBytes);
   ProgressLines lines{std::string(protocolName()) + " on " + portName() + ": waiting for the calculator's " +
                           (xmodem ? "XSEND" : "SEND"),
-                      expected};
+                      expected, {}};
   lines.begin();
-  const auto progress = [&lines](const calclink::Progress& p) { lines.show(p); };
+  // Once the calculator has named its file, line 1 says which one comes.
+  const auto progress = [&lines](const calclink::Progress& p) {
+    if (!p.file.empty() && lines.named != p.file) {
+      lines.named = p.file;
+      lines.what = std::string(protocolName()) + " on " + portName() + ": " + p.file + " from the calculator";
+      messageBoxLine1(fitted(lines.what));
+    }
+    lines.show(p);
+  };
   std::vector<uint8_t> file;
   calclink::Result result;
   if (xmodem) {
