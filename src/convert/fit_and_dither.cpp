@@ -8,11 +8,6 @@ namespace {
 // The weights by which the source samples [0, sourceSize) make each of the
 // target samples when [offset, offset + span) of the target covers the whole
 // source: box filtering, exact for a scale of 1.
-struct AxisWeights {
-  std::vector<int> first;                  // first source sample of each target sample
-  std::vector<std::vector<double>> weights;  // and the weights from there on
-};
-
 AxisWeights axisWeights(int sourceSize, int targetSize, double offset, double span) {
   AxisWeights axis;
   axis.first.assign(targetSize, 0);
@@ -35,52 +30,77 @@ AxisWeights axisWeights(int sourceSize, int targetSize, double offset, double sp
 
 }  // namespace
 
-GreyPicture fitPicture(const GreyPicture& source, int width, int height, FitMode mode) {
-  double spanX = width, spanY = height;
-  if (mode != FitMode::stretch) {
-    const double sx = static_cast<double>(width) / source.width;
-    const double sy = static_cast<double>(height) / source.height;
-    const double scale = mode == FitMode::fit ? std::min(sx, sy) : std::max(sx, sy);
-    // Whole pixels for the span and the margin, so that the edges are crisp.
-    spanX = std::max(1.0, std::round(source.width * scale));
-    spanY = std::max(1.0, std::round(source.height * scale));
-  }
-  const double left = std::floor((width - spanX) / 2), top = std::floor((height - spanY) / 2);
-  const AxisWeights ax = axisWeights(source.width, width, left, spanX);
-  const AxisWeights ay = axisWeights(source.height, height, top, spanY);
+PictureFitter::PictureFitter(int width, int height, FitMode mode) : width_(width), height_(height), mode_(mode) {}
 
-  // Columns first, over every source row, then rows.
-  std::vector<double> across(static_cast<size_t>(width) * source.height, 255.0);
-  for (int y = 0; y < source.height; ++y)
-    for (int t = 0; t < width; ++t) {
-      if (ax.weights[t].empty()) continue;
-      double sum = 0, weight = 0;
-      for (size_t k = 0; k < ax.weights[t].size(); ++k) {
-        sum += ax.weights[t][k] * source.at(ax.first[t] + static_cast<int>(k), y);
-        weight += ax.weights[t][k];
-      }
-      across[static_cast<size_t>(y) * width + t] = sum / weight;
+void PictureFitter::begin(int sourceWidth, int sourceHeight) {
+  double spanX = width_, spanY = height_;
+  if (mode_ != FitMode::stretch) {
+    const double sx = static_cast<double>(width_) / sourceWidth;
+    const double sy = static_cast<double>(height_) / sourceHeight;
+    const double scale = mode_ == FitMode::fit ? std::min(sx, sy) : std::max(sx, sy);
+    // Whole pixels for the span and the margin, so that the edges are crisp.
+    spanX = std::max(1.0, std::round(sourceWidth * scale));
+    spanY = std::max(1.0, std::round(sourceHeight * scale));
+  }
+  const double left = std::floor((width_ - spanX) / 2), top = std::floor((height_ - spanY) / 2);
+  ax_ = axisWeights(sourceWidth, width_, left, spanX);
+  ay_ = axisWeights(sourceHeight, height_, top, spanY);
+  fitted_ = GreyPicture{};
+  fitted_.width = width_;
+  fitted_.height = height_;
+  fitted_.contentX0 = static_cast<int>(std::max(0.0, left));
+  fitted_.contentY0 = static_cast<int>(std::max(0.0, top));
+  fitted_.contentX1 = static_cast<int>(std::min<double>(width_, left + spanX));
+  fitted_.contentY1 = static_cast<int>(std::min<double>(height_, top + spanY));
+  fitted_.grey.assign(static_cast<size_t>(width_) * height_, 255.0f);
+  sums_.assign(static_cast<size_t>(width_) * height_, 0.0);
+  weights_.assign(height_, 0.0);
+  across_.assign(width_, 255.0);
+}
+
+// Columns first, on the row as it comes, then the row's share of every
+// target row it covers; the sums are made in the order of the rows, as a
+// whole-picture pass would make them.
+void PictureFitter::row(int y, const float* grey) {
+  bool needed = false;
+  for (int t = 0; t < height_ && !needed; ++t)
+    needed = y >= ay_.first[t] && static_cast<size_t>(y - ay_.first[t]) < ay_.weights[t].size();
+  if (!needed) return;  // cropped away
+  for (int t = 0; t < width_; ++t) {
+    if (ax_.weights[t].empty()) continue;  // padding: stays paper
+    double sum = 0, weight = 0;
+    for (size_t k = 0; k < ax_.weights[t].size(); ++k) {
+      sum += ax_.weights[t][k] * grey[ax_.first[t] + static_cast<int>(k)];
+      weight += ax_.weights[t][k];
     }
-  GreyPicture fitted;
-  fitted.width = width;
-  fitted.height = height;
-  fitted.contentX0 = static_cast<int>(std::max(0.0, left));
-  fitted.contentY0 = static_cast<int>(std::max(0.0, top));
-  fitted.contentX1 = static_cast<int>(std::min<double>(width, left + spanX));
-  fitted.contentY1 = static_cast<int>(std::min<double>(height, top + spanY));
-  fitted.grey.assign(static_cast<size_t>(width) * height, 255.0f);
-  for (int t = 0; t < height; ++t) {
-    if (ay.weights[t].empty()) continue;
-    for (int x = 0; x < width; ++x) {
-      double sum = 0, weight = 0;
-      for (size_t k = 0; k < ay.weights[t].size(); ++k) {
-        sum += ay.weights[t][k] * across[(ay.first[t] + k) * width + x];
-        weight += ay.weights[t][k];
-      }
-      fitted.grey[static_cast<size_t>(t) * width + x] = static_cast<float>(sum / weight);
+    across_[t] = sum / weight;
+  }
+  for (int t = 0; t < height_; ++t) {
+    if (y < ay_.first[t] || static_cast<size_t>(y - ay_.first[t]) >= ay_.weights[t].size()) continue;
+    const double w = ay_.weights[t][y - ay_.first[t]];
+    double* sum = &sums_[static_cast<size_t>(t) * width_];
+    for (int x = 0; x < width_; ++x) sum[x] += w * across_[x];
+    weights_[t] += w;
+  }
+}
+
+GreyPicture PictureFitter::fitted() const {
+  GreyPicture result = fitted_;
+  for (int t = 0; t < height_; ++t) {
+    if (ay_.weights[t].empty()) continue;
+    for (int x = 0; x < width_; ++x) {
+      const size_t i = static_cast<size_t>(t) * width_ + x;
+      result.grey[i] = static_cast<float>(sums_[i] / weights_[t]);
     }
   }
-  return fitted;
+  return result;
+}
+
+GreyPicture fitPicture(const GreyPicture& source, int width, int height, FitMode mode) {
+  PictureFitter fitter(width, height, mode);
+  fitter.begin(source.width, source.height);
+  for (int y = 0; y < source.height; ++y) fitter.row(y, &source.grey[static_cast<size_t>(y) * source.width]);
+  return fitter.fitted();
 }
 
 int otsuThreshold(const GreyPicture& picture) {
@@ -112,11 +132,21 @@ int otsuThreshold(const GreyPicture& picture) {
 }
 
 void greyToGrob(const GreyPicture& fitted, const MonoOptions& options, GrobImage& image) {
+  MonoPicture mono;
+  greyToMono(fitted, options, mono);
+  for (int y = 0; y < kGrobHeight; ++y)
+    for (int x = 0; x < kGrobWidth; ++x) image.at(x, y) = mono.ink[static_cast<size_t>(y) * kGrobWidth + x];
+}
+
+void greyToMono(const GreyPicture& fitted, const MonoOptions& options, MonoPicture& image) {
   const int w = fitted.width, h = fitted.height;
+  image.width = w;
+  image.height = h;
+  image.ink.assign(static_cast<size_t>(w) * h, 0);
   std::vector<double> level(fitted.grey.begin(), fitted.grey.end());
   if (options.gamma > 0 && options.gamma != 1.0)
     for (double& v : level) v = 255.0 * std::pow(std::clamp(v, 0.0, 255.0) / 255.0, 1.0 / options.gamma);
-  auto put = [&](int x, int y, bool ink) { image.at(x, y) = (ink != options.invert) ? 1 : 0; };
+  auto put = [&](int x, int y, bool ink) { image.ink[static_cast<size_t>(y) * w + x] = (ink != options.invert) ? 1 : 0; };
 
   if (options.dither == DitherMode::ordered) {
     // Bayer's 8 x 8 matrix, each size made from the half size and the 2 x 2 one.
