@@ -56,6 +56,10 @@ void PictureFitter::begin(int sourceWidth, int sourceHeight) {
   sums_.assign(static_cast<size_t>(width_) * height_, 0.0);
   weights_.assign(height_, 0.0);
   across_.assign(width_, 255.0);
+  // Each column's weights summed once, in the order the sums take them.
+  acrossWeights_.assign(width_, 0.0);
+  for (int t = 0; t < width_; ++t)
+    for (double w : ax_.weights[t]) acrossWeights_[t] += w;
 }
 
 // Columns first, on the row as it comes, then the row's share of every
@@ -67,13 +71,12 @@ void PictureFitter::row(int y, const float* grey) {
     needed = y >= ay_.first[t] && static_cast<size_t>(y - ay_.first[t]) < ay_.weights[t].size();
   if (!needed) return;  // cropped away
   for (int t = 0; t < width_; ++t) {
-    if (ax_.weights[t].empty()) continue;  // padding: stays paper
-    double sum = 0, weight = 0;
-    for (size_t k = 0; k < ax_.weights[t].size(); ++k) {
-      sum += ax_.weights[t][k] * grey[ax_.first[t] + static_cast<int>(k)];
-      weight += ax_.weights[t][k];
-    }
-    across_[t] = sum / weight;
+    const std::vector<double>& w = ax_.weights[t];
+    if (w.empty()) continue;  // padding: stays paper
+    const float* from = grey + ax_.first[t];
+    double sum = 0;
+    for (size_t k = 0; k < w.size(); ++k) sum += w[k] * from[k];
+    across_[t] = sum / acrossWeights_[t];
   }
   for (int t = 0; t < height_; ++t) {
     if (y < ay_.first[t] || static_cast<size_t>(y - ay_.first[t]) >= ay_.weights[t].size()) continue;

@@ -44,6 +44,7 @@ class PictureFitter final : public RowSink {
   std::vector<double> sums_;     // width x height weighted sums
   std::vector<double> weights_;  // the weights summed, a target row each
   std::vector<double> across_;   // the row at hand, fitted across
+  std::vector<double> acrossWeights_;  // a target column's weights summed
 };
 
 // The level that best splits the picture's histogram in two (Otsu), as a

@@ -18,7 +18,8 @@ struct PngRead {
   RowSink* sink = nullptr;
   png_structp png = nullptr;
   png_infop info = nullptr;
-  png_byte* rowBytes = nullptr;  // 2 * width: grey, alpha
+  png_byte* rowBytes = nullptr;  // 2 * width: grey, alpha (or grey alone)
+  int channels = 2;              // 1: no alpha, every pixel opaque
   float* rowGrey = nullptr;      // width levels
   png_byte* passBytes = nullptr; // 2 * width, for the passes
   std::FILE* passes = nullptr;
@@ -40,8 +41,19 @@ void onRead(png_structp png, png_bytep into, size_t count) {
 }
 
 void giveRow(PngRead& r, png_uint_32 width, png_uint_32 y) {
+  if (r.channels == 1) {
+    for (png_uint_32 x = 0; x < width; ++x) r.rowGrey[x] = r.rowBytes[x];
+    r.sink->row(static_cast<int>(y), r.rowGrey);
+    return;
+  }
   for (png_uint_32 x = 0; x < width; ++x) {
-    const float grey = r.rowBytes[2 * x], alpha = r.rowBytes[2 * x + 1] / 255.0f;
+    const float grey = r.rowBytes[2 * x];
+    const png_byte a = r.rowBytes[2 * x + 1];
+    if (a == 255) {  // opaque: the sum below gives grey exactly
+      r.rowGrey[x] = grey;
+      continue;
+    }
+    const float alpha = a / 255.0f;
     r.rowGrey[x] = grey * alpha + 255.0f * (1.0f - alpha);
   }
   r.sink->row(static_cast<int>(y), r.rowGrey);
@@ -67,8 +79,10 @@ bool decode(PngRead& r) {
     png_set_rgb_to_gray_fixed(r.png, PNG_ERROR_ACTION_NONE, PNG_RGB_TO_GRAY_DEFAULT, PNG_RGB_TO_GRAY_DEFAULT);
   png_set_alpha_mode_fixed(r.png, PNG_ALPHA_PNG, depth == 16 ? PNG_GAMMA_LINEAR : PNG_DEFAULT_sRGB);
   if (depth == 16) png_set_scale_16(r.png);
-  if (!alpha) png_set_add_alpha(r.png, 255, PNG_FILLER_AFTER);
+  // Without alpha every pixel is opaque, and its level is the grey alone
+  // (the simplified reader's filler of 255 changes nothing).
   png_set_alpha_mode_fixed(r.png, PNG_ALPHA_PNG, PNG_DEFAULT_sRGB);
+  r.channels = alpha ? 2 : 1;
   png_read_update_info(r.png, r.info);
 
   r.rowBytes = static_cast<png_byte*>(png_malloc(r.png, 2 * static_cast<size_t>(width)));
@@ -95,8 +109,8 @@ bool decode(PngRead& r) {
       if (cols == 0 || rows == 0) continue;
       for (png_uint_32 k = 0; k < rows; ++k) {
         png_read_row(r.png, r.passBytes, nullptr);
-        if (std::fwrite(r.passBytes, 2, cols, r.passes) != cols) r.noSpool = true;
-        at += 2 * static_cast<long>(cols);
+        if (std::fwrite(r.passBytes, r.channels, cols, r.passes) != cols) r.noSpool = true;
+        at += r.channels * static_cast<long>(cols);
       }
     }
     if (r.noSpool || std::fflush(r.passes) != 0) {
@@ -108,15 +122,14 @@ bool decode(PngRead& r) {
         const png_uint_32 cols = PNG_PASS_COLS(width, p), rows = PNG_PASS_ROWS(height, p);
         if (cols == 0 || rows == 0 || !PNG_ROW_IN_INTERLACE_PASS(y, p)) continue;
         const long k = static_cast<long>((y - PNG_PASS_START_ROW(p)) >> PNG_PASS_ROW_SHIFT(p));
-        if (std::fseek(r.passes, start[p] + 2 * k * static_cast<long>(cols), SEEK_SET) != 0 ||
-            std::fread(r.passBytes, 2, cols, r.passes) != cols) {
+        if (std::fseek(r.passes, start[p] + r.channels * k * static_cast<long>(cols), SEEK_SET) != 0 ||
+            std::fread(r.passBytes, r.channels, cols, r.passes) != cols) {
           r.noSpool = true;
           return false;
         }
         for (png_uint_32 i = 0; i < cols; ++i) {
           const png_uint_32 x = PNG_COL_FROM_PASS_COL(i, p);
-          r.rowBytes[2 * x] = r.passBytes[2 * i];
-          r.rowBytes[2 * x + 1] = r.passBytes[2 * i + 1];
+          for (int c = 0; c < r.channels; ++c) r.rowBytes[r.channels * x + c] = r.passBytes[r.channels * i + c];
         }
       }
       giveRow(r, width, y);
