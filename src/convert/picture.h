@@ -114,6 +114,6 @@ bool readPictureBytes(const std::vector<unsigned char>& bytes, GreyPicture& pict
 bool readPng(ByteSource& source, RowSink& sink, std::string& error);
 bool readPnm(ByteSource& source, RowSink& sink, std::string& error);
 bool readPcx(ByteSource& source, RowSink& sink, std::string& error);
-// GROBs, ASCII or binary, are small: read whole, as the exchange reads them.
+// GROBs, ASCII or binary, of any size.
 bool readGrob(ByteSource& source, RowSink& sink, std::string& error);
 

@@ -2,13 +2,16 @@
 // ASCII and binary GROBs) on through the fitting and every ink decision. A
 // reader gives its size once, then each row once from the top, levels 0 to
 // 255 only; it reads a file as it reads the same bytes in memory; the fit
-// and the dithering keep to the size asked for.
+// and the dithering keep to the size asked for. The converter's GROB reader
+// takes what the exchange's parsers take, with the same words for a fault
+// and the same pixels.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "convert/convert.h"
 
@@ -74,6 +77,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (okAgain != ok || errorAgain != error || checkingAgain.checksum() != checking.checksum()) std::abort();
   }
   std::fclose(file);
+
+  const GrobForm form = grobFormOf(data, size);
+  if (form != GrobForm::none) {
+    MonoPicture mono;
+    std::string parseError;
+    const bool parsed = form == GrobForm::text ? parseGrobText(data, size, mono, parseError)
+                                               : parseGrobBinary(data, size, mono, parseError);
+    if (parsed != ok || (!ok && parseError != error)) std::abort();
+    if (ok) {
+      GreyPicture whole;
+      std::string wholeError;
+      if (!readPictureBytes(std::vector<unsigned char>(data, data + size), whole, wholeError)) std::abort();
+      if (whole.width != mono.width || whole.height != mono.height) std::abort();
+      for (size_t i = 0; i < mono.ink.size(); ++i)
+        if (whole.grey[i] != (mono.ink[i] ? 0.0f : 255.0f)) std::abort();
+    }
+  }
   if (!ok) return 0;
 
   const GreyPicture fitted = fitter.fitted();
