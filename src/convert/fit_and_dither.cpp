@@ -106,13 +106,18 @@ GreyPicture fitPicture(const GreyPicture& source, int width, int height, FitMode
   return fitter.fitted();
 }
 
-int otsuThreshold(const GreyPicture& picture) {
+namespace {
+
+// Otsu's threshold of the levels levelAt(x, y) gives over the picture's
+// content.
+template <typename LevelAt>
+int otsuOf(const GreyPicture& picture, LevelAt levelAt) {
   double histogram[256] = {};
   double total = 0;
   const int x1 = std::min(picture.width, picture.contentX1), y1 = std::min(picture.height, picture.contentY1);
   for (int y = picture.contentY0; y < y1; ++y)
     for (int x = picture.contentX0; x < x1; ++x) {
-      histogram[std::clamp(static_cast<int>(std::lround(picture.at(x, y))), 0, 255)]++;
+      histogram[std::clamp(static_cast<int>(std::lround(levelAt(x, y))), 0, 255)]++;
       ++total;
     }
   double sumAll = 0;
@@ -134,6 +139,12 @@ int otsuThreshold(const GreyPicture& picture) {
   return threshold;  // one level only: 128, so white is paper and black ink
 }
 
+}  // namespace
+
+int otsuThreshold(const GreyPicture& picture) {
+  return otsuOf(picture, [&](int x, int y) { return picture.at(x, y); });
+}
+
 void greyToGrob(const GreyPicture& fitted, const MonoOptions& options, GrobImage& image) {
   MonoPicture mono;
   greyToMono(fitted, options, mono);
@@ -141,14 +152,18 @@ void greyToGrob(const GreyPicture& fitted, const MonoOptions& options, GrobImage
     for (int x = 0; x < kGrobWidth; ++x) image.at(x, y) = mono.ink[static_cast<size_t>(y) * kGrobWidth + x];
 }
 
+// The levels are taken as they are needed, gamma first, so that only the two
+// rows Floyd-Steinberg spreads its error over are held, whatever the size.
 void greyToMono(const GreyPicture& fitted, const MonoOptions& options, MonoPicture& image) {
   const int w = fitted.width, h = fitted.height;
   image.width = w;
   image.height = h;
   image.ink.assign(static_cast<size_t>(w) * h, 0);
-  std::vector<double> level(fitted.grey.begin(), fitted.grey.end());
-  if (options.gamma > 0 && options.gamma != 1.0)
-    for (double& v : level) v = 255.0 * std::pow(std::clamp(v, 0.0, 255.0) / 255.0, 1.0 / options.gamma);
+  const bool gamma = options.gamma > 0 && options.gamma != 1.0;
+  auto level = [&](int x, int y) {
+    const double v = fitted.grey[static_cast<size_t>(y) * w + x];
+    return gamma ? 255.0 * std::pow(std::clamp(v, 0.0, 255.0) / 255.0, 1.0 / options.gamma) : v;
+  };
   auto put = [&](int x, int y, bool ink) { image.ink[static_cast<size_t>(y) * w + x] = (ink != options.invert) ? 1 : 0; };
 
   if (options.dither == DitherMode::ordered) {
@@ -160,38 +175,40 @@ void greyToMono(const GreyPicture& fitted, const MonoOptions& options, MonoPictu
         for (int x = 2 * n - 1; x >= 0; --x)
           bayer[y][x] = 4 * bayer[y % n][x % n] + kBase[y / n][x / n];
     for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x)
-        put(x, y, level[static_cast<size_t>(y) * w + x] < (bayer[y % 8][x % 8] + 0.5) * 255.0 / 64.0);
+      for (int x = 0; x < w; ++x) put(x, y, level(x, y) < (bayer[y % 8][x % 8] + 0.5) * 255.0 / 64.0);
     return;
   }
   if (options.dither == DitherMode::floyd) {
     // Serpentine: even rows left to right, odd rows back, the error spread
     // ahead in the direction of travel.
+    std::vector<double> row(w), next(w);
+    for (int x = 0; x < w; ++x) row[x] = level(x, 0);
     for (int y = 0; y < h; ++y) {
+      if (y + 1 < h)
+        for (int x = 0; x < w; ++x) next[x] = level(x, y + 1);
       const bool forward = y % 2 == 0;
       for (int i = 0; i < w; ++i) {
         const int x = forward ? i : w - 1 - i, dx = forward ? 1 : -1;
-        const double v = level[static_cast<size_t>(y) * w + x];
+        const double v = row[x];
         const bool ink = v < 128.0;
         put(x, y, ink);
         const double err = v - (ink ? 0.0 : 255.0);
-        auto spread = [&](int xx, int yy, double part) {
-          if (xx >= 0 && xx < w && yy < h) level[static_cast<size_t>(yy) * w + xx] += err * part;
+        auto spread = [&](std::vector<double>& into, int xx, double part) {
+          if (xx >= 0 && xx < w) into[xx] += err * part;
         };
-        spread(x + dx, y, 7.0 / 16);
-        spread(x - dx, y + 1, 3.0 / 16);
-        spread(x, y + 1, 5.0 / 16);
-        spread(x + dx, y + 1, 1.0 / 16);
+        spread(row, x + dx, 7.0 / 16);
+        if (y + 1 < h) {
+          spread(next, x - dx, 3.0 / 16);
+          spread(next, x, 5.0 / 16);
+          spread(next, x + dx, 1.0 / 16);
+        }
       }
+      row.swap(next);
     }
     return;
   }
   int threshold = options.threshold;
-  if (threshold < 0) {
-    GreyPicture adjusted = fitted;
-    for (size_t i = 0; i < level.size(); ++i) adjusted.grey[i] = static_cast<float>(level[i]);
-    threshold = otsuThreshold(adjusted);
-  }
+  if (threshold < 0) threshold = otsuOf(fitted, [&](int x, int y) { return static_cast<float>(level(x, y)); });
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) put(x, y, level[static_cast<size_t>(y) * w + x] < threshold);
+    for (int x = 0; x < w; ++x) put(x, y, level(x, y) < threshold);
 }
