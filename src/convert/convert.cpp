@@ -38,21 +38,42 @@ bool openInput(const std::string& path, Input& input, std::string& error) {
 
 const char* nameOf(const std::string& path) { return path == "-" ? "standard input" : path.c_str(); }
 
-// The fitted grey picture: a GROB at its own size unless a size is asked
-// for (or the editor's size is required), anything else fitted.
-bool readFitted(std::FILE* file, int width, int height, bool grobKeepsSize, FitMode fit, GreyPicture& fitted,
-                std::string& error) {
+// A GROB at its own size, straight to ink: its levels are only black and
+// white, and every ink decision makes black ink and white paper (a threshold
+// of 0 makes nothing ink), so one byte a pixel is all it takes.
+class GrobInkSink final : public RowSink {
+ public:
+  GrobInkSink(const MonoOptions& options, MonoPicture& picture) : options_(options), picture_(picture) {}
+  void begin(int width, int height) override {
+    picture_.width = width;
+    picture_.height = height;
+    picture_.ink.assign(static_cast<size_t>(width) * height, 0);
+  }
+  void row(int y, const float* grey) override {
+    const bool none = options_.dither == DitherMode::none && options_.threshold == 0;
+    uint8_t* ink = &picture_.ink[static_cast<size_t>(y) * picture_.width];
+    for (int x = 0; x < picture_.width; ++x) ink[x] = ((grey[x] < 128.0f && !none) != options_.invert) ? 1 : 0;
+  }
+
+ private:
+  const MonoOptions& options_;
+  MonoPicture& picture_;
+};
+
+// The picture in ink and paper: a GROB at its own size unless a size is
+// asked for (or the editor's size is required), anything else fitted.
+bool readMono(std::FILE* file, int width, int height, bool grobKeepsSize, FitMode fit, const MonoOptions& mono,
+              MonoPicture& picture, std::string& error) {
   ByteSource source(file);
   unsigned char head[8];
   const size_t n = source.peek(head, sizeof head);
-  const GrobForm form = grobFormOf(head, n);
-  if (grobKeepsSize && form != GrobForm::none) {
-    WholePictureSink sink(fitted);
+  if (grobKeepsSize && grobFormOf(head, n) != GrobForm::none) {
+    GrobInkSink sink(mono, picture);
     return readPicture(source, sink, error);
   }
   PictureFitter fitter(width, height, fit);
   if (!readPicture(source, fitter, error)) return false;
-  fitted = fitter.fitted();
+  greyToMono(fitter.fitted(), mono, picture);
   return true;
 }
 
@@ -67,13 +88,14 @@ bool pictureFromFile(const std::string& path, FitMode fit, const MonoOptions& mo
     return false;
   }
   Input input;
-  GreyPicture fitted;
+  MonoPicture picture;
   if (!openInput(path, input, error) ||
-      !readFitted(input.file, kGrobWidth, kGrobHeight, false, fit, fitted, error)) {
+      !readMono(input.file, kGrobWidth, kGrobHeight, false, fit, mono, picture, error)) {
     error = path + ": " + error;
     return false;
   }
-  greyToGrob(fitted, mono, image);
+  for (int y = 0; y < kGrobHeight; ++y)
+    for (int x = 0; x < kGrobWidth; ++x) image.at(x, y) = picture.ink[static_cast<size_t>(y) * kGrobWidth + x];
   return true;
 }
 
@@ -94,15 +116,13 @@ bool convertFile(const ConvertRequest& request, std::string& error) {
   }
   const bool sized = request.width > 0 && request.height > 0;
   Input input;
-  GreyPicture fitted;
+  MonoPicture picture;
   if (!openInput(request.input, input, error) ||
-      !readFitted(input.file, sized ? request.width : kGrobWidth, sized ? request.height : kGrobHeight, !sized,
-                  request.fit, fitted, error)) {
+      !readMono(input.file, sized ? request.width : kGrobWidth, sized ? request.height : kGrobHeight, !sized,
+                request.fit, request.mono, picture, error)) {
     error = std::string(nameOf(request.input)) + ": " + error;
     return false;
   }
-  MonoPicture picture;
-  greyToMono(fitted, request.mono, picture);
   std::vector<unsigned char> bytes;
   if (!outputBytes(kind, picture, bytes)) {
     error = request.output + ": the PNG could not be made";

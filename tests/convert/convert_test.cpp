@@ -466,6 +466,28 @@ TEST_F(ConvertFiles, AGrobKeepsItsOwnSizeUnlessASizeIsAsked) {
   EXPECT_EQ(fitted.size(), 21 + std::string("GROB 16 40 ").size() + 2 * 2 * 40 + 2);
 }
 
+// A GROB at its own size goes straight to ink; every option must decide as
+// the fitted path's ink decision decides on its black and white levels.
+TEST_F(ConvertFiles, AGrobAtItsOwnSizeTakesEveryInkOption) {
+  std::string error;
+  const std::string text = "GROB 16 8 " + grobDigits(16, 8, checkerInk);
+  ASSERT_TRUE(writeFileWhole(path("in.grob"), bytesOf(text), error));
+  GreyPicture grey;
+  ASSERT_TRUE(readPictureBytes(bytesOf(text), grey, error)) << error;
+  for (DitherMode dither : {DitherMode::none, DitherMode::floyd, DitherMode::ordered})
+    for (int threshold : {-1, 0, 1, 128, 255})
+      for (bool invert : {false, true})
+        for (double gamma : {1.0, 0.4, 2.2}) {
+          ConvertRequest request = requestFor(path("in.grob"), path("out.pbm"), true);
+          request.mono = MonoOptions{threshold, dither, invert, gamma};
+          ASSERT_TRUE(convertFile(request, error)) << error;
+          MonoPicture expected;
+          greyToMono(grey, request.mono, expected);
+          EXPECT_EQ(readAll(path("out.pbm")), pbmBytes(expected))
+              << static_cast<int>(dither) << " " << threshold << " " << invert << " " << gamma;
+        }
+}
+
 TEST_F(ConvertFiles, TheEditorRefusesAFifoAtOnce) {
   ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
   GrobImage image{};
