@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # convert-memory.sh BUILD_DIR: telmix-convert's peak memory and time on a
 # 4000 x 3000 and an 8000 x 6000 colour PNG (made here), beside a bare libpng
-# decode of the same file (png-tool decode), and the ratios. The best time of
-# three runs each. Prints the figures; judges nothing.
+# decode of the same file (png-tool decode), and the ratios. The time is the
+# processor time (user and system), the best of five runs, as the wall clock
+# of a shared machine says more about the other users. Prints the figures;
+# judges nothing.
 set -u
 if [ $# -ne 1 ]; then
   echo "usage: convert-memory.sh BUILD_DIR" >&2
@@ -12,12 +14,13 @@ build=$(realpath "$1")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# "KB seconds" of the best of three runs (the largest peak).
+# "KB seconds" of the best of five runs (the largest peak).
 measure() {
-  local best_t="" peak=0 kb t
-  for _ in 1 2 3; do
-    /usr/bin/time -o "$work/time.txt" -f "%M %e" "$@" > /dev/null 2>&1 || return 1
-    read -r kb t < "$work/time.txt"
+  local best_t="" peak=0 kb t user system
+  for _ in 1 2 3 4 5; do
+    /usr/bin/time -o "$work/time.txt" -f "%M %U %S" "$@" > /dev/null 2>&1 || return 1
+    read -r kb user system < "$work/time.txt"
+    t=$(awk -v u="$user" -v s="$system" 'BEGIN { print u + s }')
     [ "$kb" -gt "$peak" ] && peak=$kb
     if [ -z "$best_t" ] || awk -v a="$t" -v b="$best_t" 'BEGIN { exit !(a < b) }'; then best_t=$t; fi
   done
