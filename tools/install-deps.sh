@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, when missing.
 set -eu
 packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev
-          xvfb xdotool x11-apps python3 netpbm imagemagick)
+          xvfb xdotool x11-apps python3 netpbm imagemagick time)
 # `install-deps.sh fuzz`: also clang with its libFuzzer, for the fuzz drivers.
 [ "${1:-}" = fuzz ] && packages+=(clang libfuzzer-14-dev libclang-rt-14-dev)
 missing=()
