@@ -20,8 +20,8 @@ struct Input {
   }
 };
 
-bool openInput(const std::string& path, Input& input, std::string& error) {
-  if (path == "-") {
+bool openInput(const std::string& path, bool dashIsStandardInput, Input& input, std::string& error) {
+  if (path == "-" && dashIsStandardInput) {
     input.file = stdin;
     return true;
   }
@@ -89,7 +89,7 @@ bool pictureFromFile(const std::string& path, FitMode fit, const MonoOptions& mo
   }
   Input input;
   MonoPicture picture;
-  if (!openInput(path, input, error) ||
+  if (!openInput(path, false, input, error) ||
       !readMono(input.file, kGrobWidth, kGrobHeight, false, fit, mono, picture, error)) {
     error = path + ": " + error;
     return false;
@@ -117,7 +117,7 @@ bool convertFile(const ConvertRequest& request, std::string& error) {
   const bool sized = request.width > 0 && request.height > 0;
   Input input;
   MonoPicture picture;
-  if (!openInput(request.input, input, error) ||
+  if (!openInput(request.input, true, input, error) ||
       !readMono(input.file, sized ? request.width : kGrobWidth, sized ? request.height : kGrobHeight, !sized,
                 request.fit, request.mono, picture, error)) {
     error = std::string(nameOf(request.input)) + ": " + error;

@@ -24,8 +24,8 @@ struct ConvertRequest {
 
 // Reads the file and makes the 131 x 64 picture from it; a 131 x 64 GROB
 // comes through unchanged. Only a regular file is read: a FIFO or a device
-// could keep the editor waiting, so it is refused at once. error names the
-// file and the fault.
+// could keep the editor waiting, so it is refused at once, and "-" is a file
+// of that name, not standard input. error names the file and the fault.
 bool pictureFromFile(const std::string& path, FitMode fit, const MonoOptions& mono,
                      GrobImage& image, std::string& error);
 
