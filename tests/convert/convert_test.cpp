@@ -497,6 +497,9 @@ TEST_F(ConvertFiles, TheEditorRefusesAFifoAtOnce) {
   EXPECT_NE(error.find("pipe: is not a regular file"), std::string::npos) << error;
   EXPECT_FALSE(pictureFromFile("/dev/null", FitMode::fit, {}, image, error));
   EXPECT_NE(error.find("/dev/null: is not a regular file"), std::string::npos) << error;
+  // "-" is a file of that name here, never standard input.
+  EXPECT_FALSE(pictureFromFile("-", FitMode::fit, {}, image, error));
+  EXPECT_NE(error.find("-: cannot be opened"), std::string::npos) << error;
 }
 
 }  // namespace
