@@ -50,9 +50,9 @@ class GrobInkSink final : public RowSink {
     picture_.ink.assign(static_cast<size_t>(width) * height, 0);
   }
   void row(int y, const float* grey) override {
-    const bool none = options_.dither == DitherMode::none && options_.threshold == 0;
+    const bool nothingIsInk = options_.dither == DitherMode::none && options_.threshold == 0;
     uint8_t* ink = &picture_.ink[static_cast<size_t>(y) * picture_.width];
-    for (int x = 0; x < picture_.width; ++x) ink[x] = ((grey[x] < 128.0f && !none) != options_.invert) ? 1 : 0;
+    for (int x = 0; x < picture_.width; ++x) ink[x] = ((grey[x] < 128.0f && !nothingIsInk) != options_.invert) ? 1 : 0;
   }
 
  private:
