@@ -9,9 +9,11 @@ rm -rf "$out" && mkdir -p "$out"/{grob_file,serial_receive,pcx_decode,script_par
 ppmtopcx -planes=4 "$out/picture.ppm" > "$out/pcx_decode/netpbm.pcx" 2>/dev/null
 # The converter's readers: the picture in every kind they take.
 picture=$out/picture.ppm c=$out/convert_read
-pnmtopng "$picture" > "$c/colour.png" 2>/dev/null
-pnmtopng -interlace "$picture" > "$c/interlaced.png" 2>/dev/null
-ppmtopgm "$picture" | pnmtopng -alpha=<(ppmtopgm "$picture") > "$c/alpha.png" 2>/dev/null
+pnmtopng "$picture" > "$c/palette.png" 2>/dev/null
+pnmtopng -force "$picture" > "$c/colour.png" 2>/dev/null
+pnmtopng -force -interlace "$picture" > "$c/interlaced.png" 2>/dev/null
+pnmdepth 65535 "$picture" | pnmtopng -force > "$c/colour-16-bit.png" 2>/dev/null
+ppmtopgm "$picture" | pnmtopng -force -alpha=<(ppmtopgm "$picture") > "$c/grey-alpha.png" 2>/dev/null
 cp "$picture" "$c/raw.ppm"
 ppmtopgm "$picture" > "$c/raw.pgm"
 ppmtopgm "$picture" | pgmtopbm -threshold > "$c/raw.pbm" 2>/dev/null
