@@ -70,14 +70,37 @@ void PictureFitter::row(int y, const float* grey) {
   for (int t = 0; t < height_ && !needed; ++t)
     needed = y >= ay_.first[t] && static_cast<size_t>(y - ay_.first[t]) < ay_.weights[t].size();
   if (!needed) return;  // cropped away
-  for (int t = 0; t < width_; ++t) {
+  // Two columns at a time, each sum in its own order, so that the two
+  // chains of additions run side by side.
+  auto column = [&](int t) {
     const std::vector<double>& w = ax_.weights[t];
-    if (w.empty()) continue;  // padding: stays paper
+    if (w.empty()) return;  // padding: stays paper
     const float* from = grey + ax_.first[t];
     double sum = 0;
     for (size_t k = 0; k < w.size(); ++k) sum += w[k] * from[k];
     across_[t] = sum / acrossWeights_[t];
+  };
+  int t = 0;
+  for (; t + 1 < width_; t += 2) {
+    const std::vector<double>&w0 = ax_.weights[t], &w1 = ax_.weights[t + 1];
+    if (w0.empty() || w1.empty()) {
+      column(t);
+      column(t + 1);
+      continue;
+    }
+    const float *f0 = grey + ax_.first[t], *f1 = grey + ax_.first[t + 1];
+    const size_t both = std::min(w0.size(), w1.size());
+    double s0 = 0, s1 = 0;
+    for (size_t k = 0; k < both; ++k) {
+      s0 += w0[k] * f0[k];
+      s1 += w1[k] * f1[k];
+    }
+    for (size_t k = both; k < w0.size(); ++k) s0 += w0[k] * f0[k];
+    for (size_t k = both; k < w1.size(); ++k) s1 += w1[k] * f1[k];
+    across_[t] = s0 / acrossWeights_[t];
+    across_[t + 1] = s1 / acrossWeights_[t + 1];
   }
+  if (t < width_) column(t);
   for (int t = 0; t < height_; ++t) {
     if (y < ay_.first[t] || static_cast<size_t>(y - ay_.first[t]) >= ay_.weights[t].size()) continue;
     const double w = ay_.weights[t][y - ay_.first[t]];
