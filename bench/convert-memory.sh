@@ -27,7 +27,7 @@ measure() {
   echo "$peak $best_t"
 }
 
-printf '%-11s %8s %12s %12s %10s %12s %12s %10s\n' picture png_MB convert_MB bare_MB memory convert_s bare_s time
+printf '%-11s %8s %12s %12s %10s %12s %12s %10s\n' picture png_MB convert_MB bare_MB memory convert_cpu_s bare_cpu_s time
 for size in 4000x3000 8000x6000; do
   png=$work/$size.png
   "$build/png-tool" make "${size%x*}" "${size#*x}" "$png" || { echo "cannot make $png" >&2; exit 1; }
