@@ -1,5 +1,6 @@
 // telmix-convert's cost on a large photo: a 4000 x 3000 colour PNG read,
-// fitted to 131 x 64 and turned to ink, each stage and the whole.
+// fitted to 131 x 64 and turned to ink, each stage and the whole. The peak
+// memory and the time beside a bare libpng decode are convert-memory.sh's.
 #include <benchmark/benchmark.h>
 #include <png.h>
 
@@ -61,14 +62,16 @@ void BM_FitAndDither4000x3000(benchmark::State& state) {
 }
 BENCHMARK(BM_FitAndDither4000x3000)->Unit(benchmark::kMillisecond);
 
+// As the program converts: the rows go to the fit as they are decoded.
 void BM_WholeConversion4000x3000(benchmark::State& state) {
   const auto& bytes = largePng();
   for (auto _ : state) {
-    GreyPicture picture;
+    ByteSource source(bytes.data(), bytes.size());
+    PictureFitter fitter(kGrobWidth, kGrobHeight, FitMode::fit);
     std::string error;
-    readPictureBytes(bytes, picture, error);
+    readPicture(source, fitter, error);
     GrobImage image{};
-    greyToGrob(fitPicture(picture, kGrobWidth, kGrobHeight, FitMode::fit), {}, image);
+    greyToGrob(fitter.fitted(), {}, image);
     benchmark::DoNotOptimize(grobFileBytes(image));
   }
 }

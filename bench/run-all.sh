@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# run-all.sh BUILD_DIR: every benchmark program of the build, then the real
-# program's start-up, serial transfers and idle CPU.
+# run-all.sh BUILD_DIR: every benchmark program of the build, the converter's
+# memory and time beside a bare libpng decode, then the real program's
+# start-up, serial transfers and idle CPU.
 set -u
 if [ $# -ne 1 ]; then
   echo "usage: run-all.sh BUILD_DIR" >&2
@@ -15,6 +16,8 @@ while IFS= read -r bench; do
   "$bench" || status=1
 done < <(find "$build" -maxdepth 2 -type f -name '*_bench' -perm -u+x | sort)
 [ "$found" -eq 1 ] || { echo "no *_bench programs under $build" >&2; status=1; }
+echo "== telmix-convert: peak memory and time beside a bare libpng decode"
+bash "$(dirname "$0")/convert-memory.sh" "$build" || status=1
 echo "== telmix-link at 9600 baud, beside C-Kermit and lrzsz"
 python3 "$(dirname "$0")/link_bench.py" "$build" || status=1
 echo "== start-up and memory"

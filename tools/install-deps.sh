@@ -2,8 +2,8 @@
 # Installs the Debian packages the build and the tests need, when missing.
 set -eu
 packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev
-          xvfb xdotool x11-apps python3 netpbm cups libcups2-dev ckermit gkermit lrzsz socat
-          shared-mime-info desktop-file-utils xdg-utils libglib2.0-bin)
+          xvfb xdotool x11-apps python3 netpbm imagemagick time cups libcups2-dev
+          ckermit gkermit lrzsz socat shared-mime-info desktop-file-utils xdg-utils libglib2.0-bin)
 # `install-deps.sh fuzz`: also clang with its libFuzzer, for the fuzz drivers.
 [ "${1:-}" = fuzz ] && packages+=(clang libfuzzer-14-dev libclang-rt-14-dev)
 # The Debian package: made by CPack (dpkg-shlibdeps, file), checked by lintian

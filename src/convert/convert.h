@@ -10,16 +10,24 @@
 // it is written; the package takes the same.
 constexpr const char* kTelmixVersion = TELMIX_VERSION;
 
+// The sides --size takes.
+constexpr int kMaxOutputSide = 2048;
+
 struct ConvertRequest {
-  std::string input, output;
+  std::string input, output;  // "-": standard input, standard output
   OutputKind kind = OutputKind::unknown;  // unknown: from the output's extension
   FitMode fit = FitMode::fit;
   MonoOptions mono;
   bool force = false;
+  // The size made; 0 x 0: a GROB keeps its own, any other picture becomes
+  // the editor's 131 x 64.
+  int width = 0, height = 0;
 };
 
 // Reads the file and makes the 131 x 64 picture from it; a 131 x 64 GROB
-// comes through unchanged. error names the file and the fault.
+// comes through unchanged. Only a regular file is read: a FIFO or a device
+// could keep the editor waiting, so it is refused at once, and "-" is a file
+// of that name, not standard input. error names the file and the fault.
 bool pictureFromFile(const std::string& path, FitMode fit, const MonoOptions& mono,
                      GrobImage& image, std::string& error);
 

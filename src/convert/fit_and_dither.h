@@ -1,7 +1,9 @@
-// Turning any grey picture into the calculator's 131 x 64 monochrome one:
-// fit it to the size, then decide ink and paper (dark is ink).
+// Turning any grey picture into the calculator's monochrome one (131 x 64,
+// or any size asked for): fit it to the size, then decide ink and paper (dark
+// is ink).
 #pragma once
 #include "convert/picture.h"
+#include "exchange/grob_object.h"
 #include "image/grob_image.h"
 
 enum class FitMode { fit, fill, stretch };
@@ -20,9 +22,36 @@ struct MonoOptions {
 // survive a shrink.
 GreyPicture fitPicture(const GreyPicture& source, int width, int height, FitMode mode);
 
+// The same fit as rows come from a reader: only the row at hand and the
+// sums of the target picture are kept, whatever the source's size.
+struct AxisWeights {
+  std::vector<int> first;                    // first source sample of each target sample
+  std::vector<std::vector<double>> weights;  // and the weights from there on
+};
+class PictureFitter final : public RowSink {
+ public:
+  PictureFitter(int width, int height, FitMode mode);
+  void begin(int sourceWidth, int sourceHeight) override;
+  void row(int y, const float* grey) override;
+  // After the last row.
+  GreyPicture fitted() const;
+
+ private:
+  int width_, height_;
+  FitMode mode_;
+  AxisWeights ax_, ay_;
+  GreyPicture fitted_;           // the size and the content rectangle
+  std::vector<double> sums_;     // width x height weighted sums
+  std::vector<double> weights_;  // the weights summed, a target row each
+  std::vector<double> across_;   // the row at hand, fitted across
+  std::vector<double> acrossWeights_;  // a target column's weights summed
+};
+
 // The level that best splits the picture's histogram in two (Otsu), as a
 // threshold: levels below it are ink.
 int otsuThreshold(const GreyPicture& picture);
 
-// Ink (1) and paper (0) of a picture already at 131 x 64.
+// Ink (1) and paper (0) of a fitted picture, of any size.
+void greyToMono(const GreyPicture& fitted, const MonoOptions& options, MonoPicture& image);
+// The same for a picture already at 131 x 64.
 void greyToGrob(const GreyPicture& fitted, const MonoOptions& options, GrobImage& image);

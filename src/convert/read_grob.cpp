@@ -1,6 +1,9 @@
-// The calculator's graphics objects, ASCII or binary, of any size: read by
-// the exchange's own parsers, so the converter and the editor's L take the
-// same files.
+// The calculator's graphics objects, ASCII or binary, of any size, read a
+// row at a time so that a large one costs no more memory than a photo. They
+// take exactly what the exchange's parseGrobText and parseGrobBinary take,
+// with the same faults in the same words (the fuzz driver holds the two to
+// it), so the converter and the editor's L read the same files.
+#include <cctype>
 #include <string>
 
 #include "convert/picture.h"
@@ -8,25 +11,124 @@
 
 namespace {
 
-void toGrey(const MonoPicture& mono, GreyPicture& picture) {
-  const std::vector<unsigned char> ink(mono.ink.begin(), mono.ink.end());
-  monoToGrey(mono.width, mono.height, ink, picture);
+size_t rowBytesOf(long width) { return static_cast<size_t>((width + 7) / 8); }
+
+int hexValue(int c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+bool readText(ByteSource& source, RowSink& sink, std::string& error) {
+  int c = source.get();
+  if (c == '%') {  // the "%%HP:" line, up to its end
+    while (c >= 0 && c != '\n' && c != '\r') c = source.get();
+  }
+  auto skipBlanks = [&] {
+    while (c >= 0 && std::isspace(c)) c = source.get();
+  };
+  skipBlanks();
+  for (const char k : {'G', 'R', 'O', 'B'}) {
+    if (c != k) {
+      error = "not a GROB file";
+      return false;
+    }
+    c = source.get();
+  }
+  long side[2] = {0, 0};
+  for (long& value : side) {
+    skipBlanks();
+    if (c < 0 || !std::isdigit(c)) {
+      error = "a GROB with a bad size";
+      return false;
+    }
+    while (c >= 0 && std::isdigit(c)) {
+      value = value * 10 + (c - '0');
+      c = source.get();
+      if (value > kGrobMaxSide) break;
+    }
+    if (value == 0 || value > kGrobMaxSide) {
+      error = "a GROB with a bad size";
+      return false;
+    }
+  }
+  const long width = side[0], height = side[1];
+  const size_t rowNibbles = 2 * rowBytesOf(width);
+  std::vector<unsigned char> nibbles(rowNibbles);
+  std::vector<float> grey(static_cast<size_t>(width));
+  sink.begin(static_cast<int>(width), static_cast<int>(height));
+  for (long y = 0; y < height; ++y) {
+    for (size_t n = 0; n < rowNibbles; c = source.get()) {
+      if (c < 0) {
+        error = "a GROB with too few digits for " + std::to_string(width) + " x " + std::to_string(height);
+        return false;
+      }
+      if (std::isspace(c)) continue;
+      const int v = hexValue(c);
+      if (v < 0) {
+        error = "a GROB with bad digits";
+        return false;
+      }
+      nibbles[n++] = static_cast<unsigned char>(v);
+    }
+    for (long x = 0; x < width; ++x) grey[x] = (nibbles[x / 4] >> (x % 4)) & 1 ? 0.0f : 255.0f;
+    sink.row(static_cast<int>(y), grey.data());
+  }
+  return true;
+}
+
+bool readBinary(ByteSource& source, RowSink& sink, std::string& error) {
+  unsigned char head[18];  // "HPHP48-" and the letter, then 20 nibbles of fields
+  const size_t got = source.read(head, sizeof head);
+  if (got < sizeof head) {
+    error = "a binary calculator object that is not a GROB";
+    return false;
+  }
+  auto field = [&](int n) {
+    unsigned long value = 0;
+    for (int k = 4; k >= 0; --k) {
+      const unsigned char b = head[8 + (n + k) / 2];
+      value = value << 4 | ((n + k) % 2 == 0 ? b & 0x0F : b >> 4);
+    }
+    return value;
+  };
+  if (field(0) != 0x02B1E) {
+    error = "a binary calculator object that is not a GROB";
+    return false;
+  }
+  const unsigned long length = field(5), height = field(10), width = field(15);
+  if (width == 0 || height == 0 || width > kGrobMaxSide || height > kGrobMaxSide) {
+    error = "a GROB with a bad size";
+    return false;
+  }
+  const size_t rowBytes = rowBytesOf(static_cast<long>(width));
+  // A truncated object is called so even when its length is wrong as well:
+  // the rows are read to the end before the length is judged.
+  const bool lengthMatches = length == 15 + 2 * rowBytes * height;
+  std::vector<unsigned char> row(rowBytes);
+  std::vector<float> grey(width);
+  if (lengthMatches) sink.begin(static_cast<int>(width), static_cast<int>(height));
+  for (unsigned long y = 0; y < height; ++y) {
+    if (source.read(row.data(), rowBytes) != rowBytes) {
+      error = "a truncated GROB object";
+      return false;
+    }
+    if (!lengthMatches) continue;
+    for (unsigned long x = 0; x < width; ++x) grey[x] = (row[x / 8] >> (x % 8)) & 1 ? 0.0f : 255.0f;
+    sink.row(static_cast<int>(y), grey.data());
+  }
+  if (!lengthMatches) {
+    error = "a GROB object whose length does not match its size";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
 
-bool readGrobText(const std::vector<unsigned char>& bytes, GreyPicture& picture,
-                  std::string& error) {
-  MonoPicture mono;
-  if (!parseGrobText(bytes.data(), bytes.size(), mono, error)) return false;
-  toGrey(mono, picture);
-  return true;
-}
-
-bool readGrobBinary(const std::vector<unsigned char>& bytes, GreyPicture& picture,
-                    std::string& error) {
-  MonoPicture mono;
-  if (!parseGrobBinary(bytes.data(), bytes.size(), mono, error)) return false;
-  toGrey(mono, picture);
-  return true;
+bool readGrob(ByteSource& source, RowSink& sink, std::string& error) {
+  unsigned char head[8];
+  const size_t n = source.peek(head, sizeof head);
+  return grobFormOf(head, n) == GrobForm::text ? readText(source, sink, error) : readBinary(source, sink, error);
 }

@@ -1,7 +1,9 @@
 // PCX pictures of the common kinds: 1 bit, 16 colours in four planes (the
 // kind the editor imports), 256 colours with the palette at the end, and
 // 24-bit colour in three planes. Run-length coded scan lines, each plane's
-// line after the other; header sizes are checked against the data.
+// line after the other; header sizes are checked against the data. Lines are
+// decoded and handed on one at a time; the 256-colour palette, which ends
+// the file, is read first.
 #include <array>
 
 #include "convert/picture.h"
@@ -9,7 +11,7 @@
 
 namespace {
 
-unsigned word(const std::vector<unsigned char>& b, size_t at) { return b[at] | b[at + 1] << 8; }
+unsigned word(const unsigned char* b, size_t at) { return b[at] | b[at + 1] << 8; }
 
 // The planes of a screen-sized picture, filled by the editor's own decoder.
 class BufferPlaneSink final : public PlaneSink {
@@ -24,28 +26,33 @@ class BufferPlaneSink final : public PlaneSink {
 };
 
 // The kind the editor imports, up to the screen's 640 x 480: decoded by the
-// same code as the import, so both read such a file alike.
-bool readScreenPcx(const std::vector<unsigned char>& bytes, unsigned width, unsigned height,
-                   unsigned bytesPerLine, const double* palette, GreyPicture& picture,
-                   std::string& error) {
-  BufferPlaneSink sink;
+// same code as the import, fed as the import feeds it, so both read such a
+// file alike.
+bool readScreenPcx(ByteSource& source, unsigned width, unsigned height, unsigned bytesPerLine,
+                   const double* palette, RowSink& sink, std::string& error) {
+  BufferPlaneSink planes;
   RunState state;
-  unpackRuns(state, bytes.data() + 128, static_cast<uint32_t>(bytes.size() - 128),
-             static_cast<int>(bytesPerLine), sink);
+  std::vector<unsigned char> piece(65536);
+  for (;;) {
+    const size_t n = source.read(piece.data(), piece.size());
+    if (n == 0 || unpackRuns(state, piece.data(), static_cast<uint32_t>(n), static_cast<int>(bytesPerLine), planes))
+      break;
+  }
   if (state.linesDone < static_cast<int>(height)) {
     error = "a truncated PCX file";
     return false;
   }
-  picture.width = static_cast<int>(width);
-  picture.height = static_cast<int>(height);
-  picture.grey.resize(static_cast<size_t>(width) * height);
-  for (unsigned y = 0; y < height; ++y)
+  sink.begin(static_cast<int>(width), static_cast<int>(height));
+  std::vector<float> grey(width);
+  for (unsigned y = 0; y < height; ++y) {
     for (unsigned x = 0; x < width; ++x) {
       const size_t at = static_cast<size_t>(y) * bytesPerLine + x / 8;
       unsigned index = 0;
-      for (unsigned p = 0; p < 4; ++p) index |= ((sink.planes[p][at] >> (7 - x % 8)) & 1u) << p;
-      picture.grey[static_cast<size_t>(y) * width + x] = static_cast<float>(palette[index]);
+      for (unsigned p = 0; p < 4; ++p) index |= ((planes.planes[p][at] >> (7 - x % 8)) & 1u) << p;
+      grey[x] = static_cast<float>(palette[index]);
     }
+    sink.row(static_cast<int>(y), grey.data());
+  }
   return true;
 }
 
@@ -53,7 +60,12 @@ double luminance(double r, double g, double b) { return 0.299 * r + 0.587 * g + 
 
 }  // namespace
 
-bool readPcx(const std::vector<unsigned char>& bytes, GreyPicture& picture, std::string& error) {
+bool readPcx(ByteSource& source, RowSink& sink, std::string& error) {
+  unsigned char bytes[128];
+  if (source.read(bytes, 128) != 128) {
+    error = "a truncated PCX file";
+    return false;
+  }
   const unsigned bits = bytes[3], planes = bytes[65], bytesPerLine = word(bytes, 66);
   const unsigned x0 = word(bytes, 4), y0 = word(bytes, 6), x1 = word(bytes, 8),
                  y1 = word(bytes, 10);
@@ -82,14 +94,16 @@ bool readPcx(const std::vector<unsigned char>& bytes, GreyPicture& picture, std:
     return false;
   }
   double palette[256];
+  size_t dataEnd = kMaxFileBytes;  // where the runs end: the palette, or the end
   if (indexed) {
-    if (bytes.size() < 128 + 769 || bytes[bytes.size() - 769] != 0x0C) {
+    unsigned char end[769];
+    size_t total = 0;
+    if (!source.tail(769, end, total) || total < 128 + 769 || end[0] != 0x0C) {
       error = "a 256-colour PCX file without its palette";
       return false;
     }
-    const size_t at = bytes.size() - 768;
-    for (int k = 0; k < 256; ++k)
-      palette[k] = luminance(bytes[at + 3 * k], bytes[at + 3 * k + 1], bytes[at + 3 * k + 2]);
+    dataEnd = total - 769;
+    for (int k = 0; k < 256; ++k) palette[k] = luminance(end[1 + 3 * k], end[2 + 3 * k], end[3 + 3 * k]);
   } else {
     for (int k = 0; k < 16; ++k)
       palette[k] = luminance(bytes[16 + 3 * k], bytes[17 + 3 * k], bytes[18 + 3 * k]);
@@ -98,37 +112,36 @@ bool readPcx(const std::vector<unsigned char>& bytes, GreyPicture& picture, std:
   }
 
   if (planar && planes == 4 && bytesPerLine <= 80 && height <= kUnpackLines)
-    return readScreenPcx(bytes, width, height, bytesPerLine, palette, picture, error);
+    return readScreenPcx(source, width, height, bytesPerLine, palette, sink, error);
 
   const size_t lineBytes = static_cast<size_t>(planes) * bytesPerLine;
-  const size_t dataEnd = indexed ? bytes.size() - 769 : bytes.size();
   std::vector<unsigned char> line(lineBytes);
-  size_t at = 128;
-  picture.width = static_cast<int>(width);
-  picture.height = static_cast<int>(height);
-  picture.grey.resize(static_cast<size_t>(width) * height);
+  std::vector<float> grey(width);
+  sink.begin(static_cast<int>(width), static_cast<int>(height));
+  // The next byte of the runs, -1 at their end.
+  auto next = [&]() { return source.position() < dataEnd ? source.get() : -1; };
   // Runs may cross from one plane's line into the next, and from line to line.
   size_t pending = 0;
   unsigned char pendingValue = 0;
   for (unsigned y = 0; y < height; ++y) {
     for (size_t filled = 0; filled < lineBytes;) {
       if (pending == 0) {
-        if (at >= dataEnd) {
+        int byte = next();
+        if (byte < 0) {
           error = "a truncated PCX file";
           return false;
         }
-        unsigned char byte = bytes[at++];
         if ((byte & 0xC0) == 0xC0) {
-          if (at >= dataEnd) {
+          pending = byte & 0x3F;
+          byte = next();
+          if (byte < 0) {
             error = "a truncated PCX file";
             return false;
           }
-          pending = byte & 0x3F;
-          byte = bytes[at++];
         } else {
           pending = 1;
         }
-        pendingValue = byte;
+        pendingValue = static_cast<unsigned char>(byte);
         continue;
       }
       line[filled++] = pendingValue;
@@ -149,8 +162,9 @@ bool readPcx(const std::vector<unsigned char>& bytes, GreyPicture& picture, std:
           index |= ((line[p * bytesPerLine + x / 8] >> (7 - x % 8)) & 1u) << p;
         level = palette[index];
       }
-      picture.grey[static_cast<size_t>(y) * width + x] = static_cast<float>(level);
+      grey[x] = static_cast<float>(level);
     }
+    sink.row(static_cast<int>(y), grey.data());
   }
   return true;
 }

@@ -1,34 +1,167 @@
-// PNG through libpng's simplified reader: any bit depth and colour type
-// comes out as 8-bit grey with alpha, which is laid over white.
+// PNG through libpng, a row at a time: any bit depth and colour type comes
+// out as 8-bit grey with alpha (libpng's own transforms, set up as its
+// simplified reader sets them up for that format, so the levels are the
+// same), and the alpha is laid over white. An interlaced file gives its rows
+// only after its last pass: its passes wait in a temporary file, and each
+// row is gathered from them.
 #include <png.h>
+
+#include <csetjmp>
+#include <cstring>
 
 #include "convert/picture.h"
 
-bool readPng(const std::vector<unsigned char>& bytes, GreyPicture& picture, std::string& error) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
-    error = std::string("not a readable PNG (") + image.message + ")";
+namespace {
+
+struct PngRead {
+  ByteSource* source = nullptr;
+  RowSink* sink = nullptr;
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  png_byte* rowBytes = nullptr;  // 2 * width: grey, alpha (or grey alone)
+  int channels = 2;              // 1: no alpha, every pixel opaque
+  float* rowGrey = nullptr;      // width levels
+  png_byte* passBytes = nullptr; // 2 * width, for the passes
+  std::FILE* passes = nullptr;
+  bool headerRead = false, tooBig = false, noSpool = false;
+  char message[128] = "";
+};
+
+void onError(png_structp png, png_const_charp text) {
+  auto* read = static_cast<PngRead*>(png_get_error_ptr(png));
+  std::strncpy(read->message, text, sizeof read->message - 1);
+  png_longjmp(png, 1);
+}
+
+void onWarning(png_structp, png_const_charp) {}
+
+void onRead(png_structp png, png_bytep into, size_t count) {
+  auto* read = static_cast<PngRead*>(png_get_io_ptr(png));
+  if (read->source->read(into, count) != count) png_error(png, "the file ends too soon");
+}
+
+void giveRow(PngRead& r, png_uint_32 width, png_uint_32 y) {
+  if (r.channels == 1) {
+    for (png_uint_32 x = 0; x < width; ++x) r.rowGrey[x] = r.rowBytes[x];
+    r.sink->row(static_cast<int>(y), r.rowGrey);
+    return;
+  }
+  for (png_uint_32 x = 0; x < width; ++x) {
+    const float grey = r.rowBytes[2 * x];
+    const png_byte a = r.rowBytes[2 * x + 1];
+    if (a == 255) {  // opaque: the sum below gives grey exactly
+      r.rowGrey[x] = grey;
+      continue;
+    }
+    const float alpha = a / 255.0f;
+    r.rowGrey[x] = grey * alpha + 255.0f * (1.0f - alpha);
+  }
+  r.sink->row(static_cast<int>(y), r.rowGrey);
+}
+
+// Everything libpng may leave by its error jump; no object here has a
+// destructor to skip.
+bool decode(PngRead& r) {
+  if (setjmp(png_jmpbuf(r.png))) return false;
+  png_set_benign_errors(r.png, 1);
+  png_read_info(r.png, r.info);
+  const png_uint_32 width = png_get_image_width(r.png, r.info), height = png_get_image_height(r.png, r.info);
+  if (static_cast<size_t>(width) * height > kMaxPicturePixels) {
+    r.tooBig = true;
     return false;
   }
-  image.format = PNG_FORMAT_GA;
-  if (image.width == 0 || image.height == 0 || static_cast<size_t>(image.width) * image.height > kMaxPicturePixels) {
-    png_image_free(&image);
-    error = "a PNG of an unusable size";
-    return false;
-  }
-  std::vector<png_byte> pixels(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
-    error = std::string("a damaged or truncated PNG (") + image.message + ")";
-    png_image_free(&image);
-    return false;
-  }
-  picture.width = static_cast<int>(image.width);
-  picture.height = static_cast<int>(image.height);
-  picture.grey.resize(static_cast<size_t>(picture.width) * picture.height);
-  for (size_t i = 0; i < picture.grey.size(); ++i) {
-    const float grey = pixels[2 * i], alpha = pixels[2 * i + 1] / 255.0f;
-    picture.grey[i] = grey * alpha + 255.0f * (1.0f - alpha);
+  r.headerRead = true;
+  const int colourType = png_get_color_type(r.png, r.info), depth = png_get_bit_depth(r.png, r.info);
+  const bool colour = (colourType & PNG_COLOR_MASK_COLOR) != 0;
+  const bool alpha = (colourType & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(r.png, r.info, PNG_INFO_tRNS) != 0;
+  png_set_expand(r.png);
+  if (colour)
+    png_set_rgb_to_gray_fixed(r.png, PNG_ERROR_ACTION_NONE, PNG_RGB_TO_GRAY_DEFAULT, PNG_RGB_TO_GRAY_DEFAULT);
+  png_set_alpha_mode_fixed(r.png, PNG_ALPHA_PNG, depth == 16 ? PNG_GAMMA_LINEAR : PNG_DEFAULT_sRGB);
+  if (depth == 16) png_set_scale_16(r.png);
+  // Without alpha every pixel is opaque, and its level is the grey alone
+  // (the simplified reader's filler of 255 changes nothing).
+  png_set_alpha_mode_fixed(r.png, PNG_ALPHA_PNG, PNG_DEFAULT_sRGB);
+  r.channels = alpha ? 2 : 1;
+  png_read_update_info(r.png, r.info);
+
+  r.rowBytes = static_cast<png_byte*>(png_malloc(r.png, 2 * static_cast<size_t>(width)));
+  r.rowGrey = static_cast<float*>(png_malloc(r.png, sizeof(float) * width));
+  r.sink->begin(static_cast<int>(width), static_cast<int>(height));
+  if (png_get_interlace_type(r.png, r.info) == PNG_INTERLACE_NONE) {
+    for (png_uint_32 y = 0; y < height; ++y) {
+      png_read_row(r.png, r.rowBytes, nullptr);
+      giveRow(r, width, y);
+    }
+  } else {
+    // Each pass's rows, at their own width, one after the other.
+    r.passes = std::tmpfile();
+    r.passBytes = static_cast<png_byte*>(png_malloc(r.png, 2 * static_cast<size_t>(width)));
+    if (r.passes == nullptr) {
+      r.noSpool = true;
+      return false;
+    }
+    long start[7] = {0};
+    long at = 0;
+    for (int p = 0; p < 7; ++p) {
+      start[p] = at;
+      const png_uint_32 cols = PNG_PASS_COLS(width, p), rows = PNG_PASS_ROWS(height, p);
+      if (cols == 0 || rows == 0) continue;
+      for (png_uint_32 k = 0; k < rows; ++k) {
+        png_read_row(r.png, r.passBytes, nullptr);
+        if (std::fwrite(r.passBytes, r.channels, cols, r.passes) != cols) r.noSpool = true;
+        at += r.channels * static_cast<long>(cols);
+      }
+    }
+    if (r.noSpool || std::fflush(r.passes) != 0) {
+      r.noSpool = true;
+      return false;
+    }
+    for (png_uint_32 y = 0; y < height; ++y) {
+      for (int p = 0; p < 7; ++p) {
+        const png_uint_32 cols = PNG_PASS_COLS(width, p), rows = PNG_PASS_ROWS(height, p);
+        if (cols == 0 || rows == 0 || !PNG_ROW_IN_INTERLACE_PASS(y, p)) continue;
+        const long k = static_cast<long>((y - PNG_PASS_START_ROW(p)) >> PNG_PASS_ROW_SHIFT(p));
+        if (std::fseek(r.passes, start[p] + r.channels * k * static_cast<long>(cols), SEEK_SET) != 0 ||
+            std::fread(r.passBytes, r.channels, cols, r.passes) != cols) {
+          r.noSpool = true;
+          return false;
+        }
+        for (png_uint_32 i = 0; i < cols; ++i) {
+          const png_uint_32 x = PNG_COL_FROM_PASS_COL(i, p);
+          for (int c = 0; c < r.channels; ++c) r.rowBytes[r.channels * x + c] = r.passBytes[r.channels * i + c];
+        }
+      }
+      giveRow(r, width, y);
+    }
   }
   return true;
+}
+
+}  // namespace
+
+bool readPng(ByteSource& source, RowSink& sink, std::string& error) {
+  PngRead r;
+  r.source = &source;
+  r.sink = &sink;
+  r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &r, onError, onWarning);
+  if (r.png != nullptr) r.info = png_create_info_struct(r.png);
+  if (r.info == nullptr) {
+    png_destroy_read_struct(&r.png, nullptr, nullptr);
+    error = "not a readable PNG (no memory)";
+    return false;
+  }
+  png_set_read_fn(r.png, &r, onRead);
+  const bool ok = decode(r);
+  if (r.passes != nullptr) std::fclose(r.passes);
+  png_free(r.png, r.rowBytes);
+  png_free(r.png, r.rowGrey);
+  png_free(r.png, r.passBytes);
+  png_destroy_read_struct(&r.png, &r.info, nullptr);
+  if (ok) return true;
+  if (r.tooBig) error = "a PNG of an unusable size";
+  else if (r.noSpool) error = "a PNG whose passes find no room in a temporary file";
+  else if (!r.headerRead) error = std::string("not a readable PNG (") + r.message + ")";
+  else error = std::string("a damaged or truncated PNG (") + r.message + ")";
+  return false;
 }

@@ -3,11 +3,13 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "exchange/grob_file.h"
 #include "platform/dos_files.h"
-
 
 namespace fs = std::filesystem;
 
@@ -26,6 +28,8 @@ OutputKind outputKindOfWord(const std::string& word) {
   if (w == "grob" || w == "grb" || w == "txt") return OutputKind::grob;
   if (w == "png") return OutputKind::png;
   if (w == "pbm") return OutputKind::pbm;
+  if (w == "binary" || w == "hp") return OutputKind::binary;
+  if (w == "binary49") return OutputKind::binary49;
   return OutputKind::unknown;
 }
 
@@ -39,30 +43,90 @@ std::vector<unsigned char> grobFileBytes(const GrobImage& image) {
   return {text.begin(), text.end()};
 }
 
-std::vector<unsigned char> pbmBytes(const GrobImage& image) {
-  std::string text = "P1\n131 64\n";
-  for (int y = 0; y < kGrobHeight; ++y) {
-    for (int x = 0; x < kGrobWidth; ++x) {
-      text += image.at(x, y) ? '1' : '0';
-      text += (x % 35 == 34 || x == kGrobWidth - 1) ? '\n' : ' ';
+namespace {
+
+MonoPicture monoOf(const GrobImage& image) {
+  MonoPicture mono;
+  mono.width = kGrobWidth;
+  mono.height = kGrobHeight;
+  mono.ink.resize(kGrobBytes);
+  for (int y = 0; y < kGrobHeight; ++y)
+    for (int x = 0; x < kGrobWidth; ++x) mono.ink[y * kGrobWidth + x] = image.at(x, y);
+  return mono;
+}
+
+}  // namespace
+
+std::vector<unsigned char> pbmBytes(const GrobImage& image) { return pbmBytes(monoOf(image)); }
+
+bool pngBytes(const GrobImage& image, std::vector<unsigned char>& bytes) { return pngBytes(monoOf(image), bytes); }
+
+std::vector<unsigned char> grobTextBytes(const MonoPicture& picture) {
+  const int w = picture.width, h = picture.height;
+  if (w == kGrobWidth && h == kGrobHeight) {
+    GrobImage image{};
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) image.at(x, y) = picture.ink[static_cast<size_t>(y) * w + x];
+    return grobFileBytes(image);
+  }
+  // The editor's header line, then each row in whole bytes, a byte's low
+  // nibble first, the leftmost pixel in a nibble's lowest bit.
+  std::string text = "%%HP: T(1)A(D)F(.);\r\nGROB " + std::to_string(w) + " " + std::to_string(h) + " ";
+  const int rowNibbles = 2 * ((w + 7) / 8);
+  for (int y = 0; y < h; ++y)
+    for (int n = 0; n < rowNibbles; ++n) {
+      int v = 0;
+      for (int k = 0; k < 4; ++k) {
+        const int x = 4 * n + k;
+        if (x < w && picture.ink[static_cast<size_t>(y) * w + x]) v |= 1 << k;
+      }
+      text += "0123456789ABCDEF"[v];
+    }
+  text += "\r\n";
+  return {text.begin(), text.end()};
+}
+
+std::vector<unsigned char> pbmBytes(const MonoPicture& picture) {
+  const int w = picture.width, h = picture.height;
+  std::string text = "P1\n" + std::to_string(w) + " " + std::to_string(h) + "\n";
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      text += picture.ink[static_cast<size_t>(y) * w + x] ? '1' : '0';
+      text += (x % 35 == 34 || x == w - 1) ? '\n' : ' ';
     }
   }
   return {text.begin(), text.end()};
 }
 
-bool pngBytes(const GrobImage& image, std::vector<unsigned char>& bytes) {
+bool pngBytes(const MonoPicture& picture, std::vector<unsigned char>& bytes) {
   png_image out{};
   out.version = PNG_IMAGE_VERSION;
-  out.width = kGrobWidth;
-  out.height = kGrobHeight;
+  out.width = static_cast<png_uint_32>(picture.width);
+  out.height = static_cast<png_uint_32>(picture.height);
   out.format = PNG_FORMAT_GRAY;
-  std::vector<png_byte> pixels(kGrobBytes);
-  for (int y = 0; y < kGrobHeight; ++y)
-    for (int x = 0; x < kGrobWidth; ++x) pixels[y * kGrobWidth + x] = image.at(x, y) ? 0 : 255;
+  std::vector<png_byte> pixels(picture.ink.size());
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = picture.ink[i] ? 0 : 255;
   png_alloc_size_t size = 0;
   if (!png_image_write_to_memory(&out, nullptr, &size, 0, pixels.data(), 0, nullptr)) return false;
   bytes.resize(size);
   return png_image_write_to_memory(&out, bytes.data(), &size, 0, pixels.data(), 0, nullptr) != 0;
+}
+
+bool outputBytes(OutputKind kind, const MonoPicture& picture, std::vector<unsigned char>& bytes) {
+  switch (kind) {
+    case OutputKind::grob: bytes = grobTextBytes(picture); return true;
+    case OutputKind::pbm: bytes = pbmBytes(picture); return true;
+    case OutputKind::png: return pngBytes(picture, bytes);
+    case OutputKind::binary:
+    case OutputKind::binary49: {
+      const bool hp49 = kind == OutputKind::binary49;
+      const std::vector<uint8_t> object = binaryGrobObject(picture, hp49, hp49 ? kBinary49Letter : kBinary48Letter);
+      bytes.assign(object.begin(), object.end());
+      return true;
+    }
+    case OutputKind::unknown: break;
+  }
+  return false;
 }
 
 bool writeFileWhole(const std::string& name, const std::vector<unsigned char>& bytes,
@@ -92,4 +156,30 @@ bool writeFileWhole(const std::string& name, const std::vector<unsigned char>& b
     return false;
   }
   return true;
+}
+
+bool writesStraightThrough(const std::string& path) {
+  if (path == "-") return true;
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(path, ec);
+  const std::string name = ec ? path : absolute.lexically_normal().string();
+  if (name.rfind("/dev/", 0) == 0 || name.rfind("/proc/", 0) == 0) return true;
+  const fs::file_status status = fs::status(path, ec);
+  return !ec && fs::exists(status) && !fs::is_regular_file(status) && !fs::is_directory(status);
+}
+
+bool writeStraight(const std::string& path, const std::vector<unsigned char>& bytes,
+                   std::string& error) {
+  std::FILE* file = path == "-" ? stdout : std::fopen(path.c_str(), "wb");
+  if (file == nullptr) {
+    error = std::string("cannot be opened (") + std::strerror(errno) + ")";
+    return false;
+  }
+  errno = 0;
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  ok = std::fflush(file) == 0 && ok;
+  const int reason = errno;
+  if (file != stdout) ok = std::fclose(file) == 0 && ok;
+  if (!ok) error = std::string("could not be written (") + std::strerror(reason != 0 ? reason : EIO) + ")";
+  return ok;
 }

@@ -1,6 +1,8 @@
 // The converter's readers, fitting, ink decision and writers, on fixtures
 // made here byte by byte or with the converter's own writers.
 #include <gtest/gtest.h>
+#include <png.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -327,6 +329,177 @@ TEST_F(ConvertFiles, FailuresNameTheFileAndLeaveNothingHalfWritten) {
   int entries = 0;
   for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir)) ++entries;
   EXPECT_EQ(entries, 3);  // in.grb, old.png, folder.png: no temporary left behind
+}
+
+// The 131 x 64 binary object, byte by byte from its layout: "HPHP48-" and
+// the letter; the prolog 02B1E, the length 15 + 2 x 17 x 64 = 2191 (0088F),
+// the height 64 and the width 131, each five nibbles low nibble first and two
+// nibbles to a byte (low first); then 17 bytes a row, pixel 8b + i in bit i
+// of byte b. Ink on the diagonal and in the last column.
+bool diagonalInk(int x, int y) { return x == y || x == 130; }
+
+Bytes diagonalBinary(const char* head) {
+  Bytes bytes = bytesOf(head);
+  for (unsigned char b : {0x1E, 0x2B, 0xF0, 0x88, 0x00, 0x40, 0x00, 0x30, 0x08, 0x00}) bytes.push_back(b);
+  for (int y = 0; y < 64; ++y)
+    for (int b = 0; b < 17; ++b) {
+      unsigned char v = 0;
+      for (int i = 0; i < 8; ++i)
+        if (8 * b + i < 131 && diagonalInk(8 * b + i, y)) v |= static_cast<unsigned char>(1 << i);
+      bytes.push_back(v);
+    }
+  return bytes;
+}
+
+// Plain PBM text of a picture, written here independently of the writers.
+std::string plainPbm(int w, int h, bool (*ink)(int, int)) {
+  std::string text = "P1 " + std::to_string(w) + " " + std::to_string(h) + "\n";
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) text += ink(x, y) ? "1 " : "0 ";
+    text += "\n";
+  }
+  return text;
+}
+
+// A PNG read by libpng itself: its size and its pixels, 0 black.
+bool readPngFile(const std::string& path, int& w, int& h, std::vector<png_byte>& grey) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+  image.format = PNG_FORMAT_GRAY;
+  grey.resize(PNG_IMAGE_SIZE(image));
+  w = static_cast<int>(image.width), h = static_cast<int>(image.height);
+  return png_image_finish_read(&image, nullptr, grey.data(), 0, nullptr) != 0;
+}
+
+TEST_F(ConvertFiles, BinaryObjectsAreWrittenAndReadAsLaidOut) {
+  const Bytes fixture = diagonalBinary("HPHP48-R");
+  ASSERT_EQ(fixture.size(), 1106u);
+  std::string error;
+  ASSERT_TRUE(writeFileWhole(path("in.pbm"), bytesOf(plainPbm(131, 64, diagonalInk)), error));
+  ConvertRequest to49 = requestFor(path("in.pbm"), path("b.bin"));
+  to49.kind = OutputKind::binary49;
+  ASSERT_TRUE(convertFile(requestFor(path("in.pbm"), path("a.hp")), error)) << error;
+  ASSERT_TRUE(convertFile(to49, error)) << error;
+  EXPECT_EQ(readAll(path("a.hp")), fixture);
+  EXPECT_EQ(readAll(path("b.bin")), diagonalBinary("HPHP49-C"));
+
+  for (const char* head : {"HPHP48-R", "HPHP49-C"}) {
+    GreyPicture picture;
+    ASSERT_TRUE(readPictureBytes(diagonalBinary(head), picture, error)) << error;
+    ASSERT_EQ(picture.width, 131);
+    ASSERT_EQ(picture.height, 64);
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 131; ++x) ASSERT_EQ(picture.at(x, y), diagonalInk(x, y) ? 0.0f : 255.0f) << x << "," << y;
+  }
+  // The editor's file from the object is the one from the same picture.
+  ASSERT_TRUE(convertFile(requestFor(path("a.hp"), path("a.grb")), error)) << error;
+  ASSERT_TRUE(convertFile(requestFor(path("in.pbm"), path("b.grb")), error)) << error;
+  EXPECT_EQ(readAll(path("a.grb")), readAll(path("b.grb")));
+}
+
+TEST_F(ConvertFiles, ALengthFieldThatDoesNotMatchTheSizeIsRefused) {
+  for (int nibbleOff : {-1, +1, +16}) {
+    Bytes bytes = diagonalBinary("HPHP48-R");
+    bytes[10] = static_cast<unsigned char>(bytes[10] + nibbleOff * 16);  // the length's low nibble in the high half
+    bytes[11] = static_cast<unsigned char>(bytes[11] + (nibbleOff == 16 ? 1 : 0));
+    std::string error;
+    ASSERT_TRUE(writeFileWhole(path("bad.hp"), bytes, error));
+    EXPECT_FALSE(convertFile(requestFor(path("bad.hp"), path("x.png"), true), error));
+    EXPECT_NE(error.find("bad.hp: a GROB object whose length does not match its size"), std::string::npos) << error;
+  }
+}
+
+// Digits for a GROB of any size, from its ink: rows of whole bytes, each
+// byte's low nibble first, the leftmost pixel in a nibble's lowest bit.
+std::string grobDigits(int w, int h, bool (*ink)(int, int)) {
+  std::string digits;
+  for (int y = 0; y < h; ++y)
+    for (int n = 0; n < 2 * ((w + 7) / 8); ++n) {
+      int v = 0;
+      for (int k = 0; k < 4; ++k)
+        if (4 * n + k < w && ink(4 * n + k, y)) v |= 1 << k;
+      digits += "0123456789ABCDEF"[v];
+    }
+  return digits;
+}
+
+bool checkerInk(int x, int y) { return (x / 2 + y) % 3 == 0 || x == 0; }
+
+TEST_F(ConvertFiles, AGrobKeepsItsOwnSizeUnlessASizeIsAsked) {
+  std::string error;
+  struct Case {
+    int w, h;
+  };
+  for (const Case c : {Case{16, 8}, Case{131, 80}}) {
+    SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+    const std::string text =
+        "GROB " + std::to_string(c.w) + " " + std::to_string(c.h) + " " + grobDigits(c.w, c.h, checkerInk);
+    ASSERT_TRUE(writeFileWhole(path("in.grob"), bytesOf(text), error));
+    ASSERT_TRUE(convertFile(requestFor(path("in.grob"), path("out.png"), true), error)) << error;
+    int w = 0, h = 0;
+    std::vector<png_byte> grey;
+    ASSERT_TRUE(readPngFile(path("out.png"), w, h, grey));
+    ASSERT_EQ(w, c.w);
+    ASSERT_EQ(h, c.h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) ASSERT_EQ(grey[static_cast<size_t>(y) * w + x], checkerInk(x, y) ? 0 : 255);
+    // The same to PBM, and back to the ASCII GROB at that size.
+    ASSERT_TRUE(convertFile(requestFor(path("in.grob"), path("out.pbm"), true), error)) << error;
+    GreyPicture fromPbm;
+    ASSERT_TRUE(readPictureBytes(readAll(path("out.pbm")), fromPbm, error)) << error;
+    GreyPicture fromPlain;
+    ASSERT_TRUE(readPictureBytes(bytesOf(plainPbm(c.w, c.h, checkerInk)), fromPlain, error)) << error;
+    EXPECT_EQ(fromPbm.grey, fromPlain.grey);
+    ConvertRequest back = requestFor(path("out.pbm"), path("back.grob"), true);
+    back.width = c.w, back.height = c.h;
+    ASSERT_TRUE(convertFile(back, error)) << error;
+    const Bytes backBytes = readAll(path("back.grob"));
+    EXPECT_EQ(std::string(backBytes.begin(), backBytes.end()), "%%HP: T(1)A(D)F(.);\r\n" + text + "\r\n");
+  }
+  // --size: a GROB and any other picture are fitted to the size asked.
+  ConvertRequest sized = requestFor(path("in.grob"), path("fitted.grob"));
+  sized.width = 16, sized.height = 40;
+  ASSERT_TRUE(convertFile(sized, error)) << error;
+  const Bytes fitted = readAll(path("fitted.grob"));
+  EXPECT_NE(std::string(fitted.begin(), fitted.end()).find("\nGROB 16 40 "), std::string::npos);
+  EXPECT_EQ(fitted.size(), 21 + std::string("GROB 16 40 ").size() + 2 * 2 * 40 + 2);
+}
+
+// A GROB at its own size goes straight to ink; every option must decide as
+// the fitted path's ink decision decides on its black and white levels.
+TEST_F(ConvertFiles, AGrobAtItsOwnSizeTakesEveryInkOption) {
+  std::string error;
+  const std::string text = "GROB 16 8 " + grobDigits(16, 8, checkerInk);
+  ASSERT_TRUE(writeFileWhole(path("in.grob"), bytesOf(text), error));
+  GreyPicture grey;
+  ASSERT_TRUE(readPictureBytes(bytesOf(text), grey, error)) << error;
+  for (DitherMode dither : {DitherMode::none, DitherMode::floyd, DitherMode::ordered})
+    for (int threshold : {-1, 0, 1, 128, 255})
+      for (bool invert : {false, true})
+        for (double gamma : {1.0, 0.4, 2.2}) {
+          ConvertRequest request = requestFor(path("in.grob"), path("out.pbm"), true);
+          request.mono = MonoOptions{threshold, dither, invert, gamma};
+          ASSERT_TRUE(convertFile(request, error)) << error;
+          MonoPicture expected;
+          greyToMono(grey, request.mono, expected);
+          EXPECT_EQ(readAll(path("out.pbm")), pbmBytes(expected))
+              << static_cast<int>(dither) << " " << threshold << " " << invert << " " << gamma;
+        }
+}
+
+TEST_F(ConvertFiles, TheEditorRefusesAFifoAtOnce) {
+  ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
+  GrobImage image{};
+  std::string error;
+  // No writer: reading would wait for ever.
+  EXPECT_FALSE(pictureFromFile(path("pipe"), FitMode::fit, {}, image, error));
+  EXPECT_NE(error.find("pipe: is not a regular file"), std::string::npos) << error;
+  EXPECT_FALSE(pictureFromFile("/dev/null", FitMode::fit, {}, image, error));
+  EXPECT_NE(error.find("/dev/null: is not a regular file"), std::string::npos) << error;
+  // "-" is a file of that name here, never standard input.
+  EXPECT_FALSE(pictureFromFile("-", FitMode::fit, {}, image, error));
+  EXPECT_NE(error.find("-: cannot be opened"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // fuzz-seeds FOLDER: the seed inputs the project makes for its fuzz drivers,
 // written under FOLDER/<driver>/: a picture saved by the editor's writer, the
 // same picture as a serial stream (whole, cut short, after line noise), a
-// 16-colour picture for netpbm to pack as PCX, and typed file names.
+// 16-colour picture for netpbm to pack as PCX (and for the converter's other
+// kinds), GROB objects of other sizes, and typed file names.
 #include <unistd.h>
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "exchange/grob_file.h"
+#include "exchange/grob_object.h"
 #include "exchange/grob_text.h"
 #include "image/grob_image.h"
 
@@ -58,6 +60,15 @@ int main(int argc, char** argv) {
     for (int x = 0; x < 64; ++x)
       for (int c = 0; c < 3; ++c) ppm += static_cast<char>(vga[(x / 4 + y / 8) % 16][c]);
   ok = ok && save(out + "/picture.ppm", ppm);
+  // A 16 x 8 icon as a binary object of the 48 and of the 49, and as text.
+  MonoPicture icon;
+  icon.width = 16, icon.height = 8;
+  for (int i = 0; i < 16 * 8; ++i) icon.ink.push_back((i % 16 + i / 16) % 3 == 0);
+  for (bool hp49 : {false, true}) {
+    const std::vector<uint8_t> object = binaryGrobObject(icon, hp49, hp49 ? 'C' : 'R');
+    ok = ok && save(out + "/convert_read/icon" + (hp49 ? "49" : "48") + ".hp", std::string(object.begin(), object.end()));
+  }
+  ok = ok && save(out + "/convert_read/icon.grob", "GROB 16 8 9249249224922492492449244924924992249224");
   if (!ok) {
     std::fprintf(stderr, "fuzz-seeds: cannot write the seeds\n");
     return 1;

@@ -5,8 +5,8 @@
 # in BUILD-DIR/fuzz-faults/ and the status non-zero.
 set -u
 build=$(realpath "$1") runs=$2
-drivers=(grob_file serial_receive pcx_decode script_parse file_name_dialog)
-declare -A max_len=([grob_file]=4500 [serial_receive]=4500 [pcx_decode]=16384 [script_parse]=4096 [file_name_dialog]=256)
+drivers=(grob_file serial_receive pcx_decode script_parse file_name_dialog convert_read)
+declare -A max_len=([grob_file]=4500 [serial_receive]=4500 [pcx_decode]=16384 [script_parse]=4096 [file_name_dialog]=256 [convert_read]=16384)
 faults_dir=$build/fuzz-faults
 mkdir -p "$faults_dir"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
