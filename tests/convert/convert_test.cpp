@@ -499,7 +499,7 @@ TEST_F(ConvertFiles, TheEditorRefusesAFifoAtOnce) {
   EXPECT_NE(error.find("/dev/null: is not a regular file"), std::string::npos) << error;
   // "-" is a file of that name here, never standard input.
   EXPECT_FALSE(pictureFromFile("-", FitMode::fit, {}, image, error));
-  EXPECT_NE(error.find("-: cannot be opened"), std::string::npos) << error;
+  EXPECT_NE(error.find("-: no such file"), std::string::npos) << error;
 }
 
 }  // namespace
