@@ -185,7 +185,7 @@ def get_from_server(link, work, peer_dir, line, picture, text, binary):
     return rc == 0 and got == text and send_rc == 0 and stored == text
 
 
-def xmodem_send(link, work, peer_dir, line, picture, text, binary, mode="ascii", settings=False):
+def xmodem_send(link, work, peer_dir, line, picture, text, binary, mode="ascii", settings=False, variable=False):
     # lrzsz behind socat's EXEC: on a pseudo-terminal of its own it loses its
     # last ACK.
     line.close()
@@ -205,6 +205,13 @@ def xmodem_send(link, work, peer_dir, line, picture, text, binary, mode="ascii",
             f.write("# the calculator on the emulator's line\ncom1 = /dev/null\ncom2 = %s\nlink = xmodem\n"
                     "mode = %s\nbaud = 19200\n" % (dev, mode))
         rc = run_link(link, ["send", picture], work)
+    elif variable:
+        # TELMIX_COM2 wins over the file's com2, as in the editor.
+        os.makedirs(os.path.join(work, "config", "telmix"))
+        with open(os.path.join(work, "config", "telmix", "telmix.conf"), "w") as f:
+            f.write("com2 = %s\nlink = xmodem\n" % os.path.join(work, "no-such-tty"))
+        os.environ["TELMIX_COM2"] = dev
+        rc = run_link(link, ["send", picture, "--mode", mode], work)
     else:
         rc = run_link(link, ["send", picture, "--port", dev, "--protocol", "xmodem", "--mode", mode], work)
     wait(peer, "rx")
@@ -250,6 +257,7 @@ CASES = {
     "xmodem_send_rx": xmodem_send,
     "xmodem_send_rx_binary": lambda *a: xmodem_send(*a, mode="binary"),
     "xmodem_send_settings_file": lambda *a: xmodem_send(*a, mode="binary", settings=True),
+    "xmodem_send_variable": lambda *a: xmodem_send(*a, variable=True),
     "xmodem_receive_sx": xmodem_receive,
     "xmodem_receive_sx_binary": lambda *a: xmodem_receive(*a, mode="binary"),
 }
