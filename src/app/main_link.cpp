@@ -12,6 +12,7 @@
 #include "exchange/grob_object.h"
 #include "exchange/grob_text.h"
 #include "link/link.h"
+#include "platform/devices.h"
 #include "platform/settings_file.h"
 #include "platform/tty_port.h"
 
@@ -29,7 +30,8 @@ constexpr const char* kUsage =
     "              (as a PNG or PBM picture when OUT's extension says so)\n"
     "get NAME OUT  asks the calculator's SERVER for the variable NAME (Kermit only)\n"
     "\n"
-    "  --port DEVICE      the line (default: com2 of telmix.conf, else com1, else /dev/ttyUSB0)\n"
+    "  --port DEVICE      the line (default: the editor's COM2, $TELMIX_COM2 or com2 of\n"
+    "                     telmix.conf, else its COM1 the same way, else /dev/ttyUSB0)\n"
     "  --protocol P       kermit (the default) or xmodem\n"
     "  --name NAME        the calculator variable a sent picture is stored in (default PIC)\n"
     "  --mode M           ascii (the GROB text, the default) or binary (the HPHP48- object)\n"
@@ -50,15 +52,16 @@ struct Settings {
 };
 
 // The defaults from telmix.conf, before the command line is read: the port
-// from com2 (the port the editor starts on), else com1; the protocol from
+// from COM2 (the port the editor starts on), else COM1, each named by its
+// TELMIX_COMn variable or the file as in the editor; the protocol from
 // link (raw, the editor's designed link, leaves Kermit); name, mode and
 // baud. Bad lines are named on standard error.
 void applySettingsFile(Settings& settings) {
   settingsfile::loadSettings("telmix-link");
   const settingsfile::Settings& file = settingsfile::currentSettings();
-  bool fromOptions = false;
-  for (const char* key : {"com1", "com2"}) {
-    const std::string device = settingsfile::deviceSetting(key, fromOptions);
+  // Each port as the editor finds it: TELMIX_COMn wins over the file.
+  for (int n : {1, 2}) {
+    const std::string device = devices::namedDevice("TELMIX_COM", n);
     if (!device.empty()) settings.port = device;
   }
   if (file.link == settingsfile::LinkKind::xmodem) settings.protocol = calclink::Protocol::xmodem;

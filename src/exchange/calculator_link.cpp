@@ -201,7 +201,7 @@ bool EditorSerialPort::pause(int ms) {
 
 bool calculatorProtocolChosen() { return settingsfile::currentSettings().link != LinkKind::raw; }
 
-bool loadCalculatorFile(const std::vector<uint8_t>& file) {
+bool loadCalculatorFile(const std::vector<uint8_t>& file, std::string* refusal) {
   MonoPicture picture;
   std::string error;
   bool read = false;
@@ -211,7 +211,13 @@ bool loadCalculatorFile(const std::vector<uint8_t>& file) {
     case GrobForm::binary49: read = parseGrobBinary(file.data(), file.size(), picture, error); break;
     case GrobForm::none: break;
   }
-  if (!read || picture.width != kGrobWidth || picture.height != kGrobHeight) return false;
+  if (!read || picture.width != kGrobWidth || picture.height != kGrobHeight) {
+    if (refusal != nullptr)
+      *refusal = read ? "the calculator sent a GROB of " + std::to_string(picture.width) + " x " +
+                            std::to_string(picture.height) + ", not 131 x 64"
+                      : "the calculator sent no whole GROB";
+    return false;
+  }
   // Through the digits, as a load from a file goes: every pixel is plotted.
   GrobImage image;
   for (int y = 0; y < kGrobHeight; ++y)
@@ -290,7 +296,8 @@ void receiveByProtocol() {
   finish(result, port);
   if (!result.ok || port.aborted()) return;
   // What arrived whole but is no 131 x 64 GROB is refused as L refuses it.
-  if (!loadCalculatorFile(file)) {
+  // The message box names why while the box is up, as for a raw receive.
+  if (!loadCalculatorFile(file, &grobIoReason)) {
     grobIoError = 1;
     showIoErrorBox();
   }

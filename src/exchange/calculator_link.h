@@ -13,8 +13,10 @@
 bool calculatorProtocolChosen();
 
 // A file from the calculator into workImage: true when it is a GROB (text or
-// binary) of 131 x 64; anything else leaves the picture as it is.
-bool loadCalculatorFile(const std::vector<uint8_t>& file);
+// binary) of 131 x 64; anything else leaves the picture as it is and, when
+// refusal is given, says why ("the calculator sent a GROB of 64 x 64, not
+// 131 x 64").
+bool loadCalculatorFile(const std::vector<uint8_t>& file, std::string* refusal = nullptr);
 
 // exportGrob (true) and importGrob (true) by the protocol of the settings.
 // A send puts fileText on the calculator, the GROB file that S would save

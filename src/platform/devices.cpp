@@ -25,14 +25,18 @@ std::string settingsKey(const char* variablePrefix, int n) {
 
 }  // namespace
 
-std::string devicePath(const char* variablePrefix, int n, const char* defaultPrefix) {
+std::string namedDevice(const char* variablePrefix, int n) {
   bool fromOptions = false;
   const std::string setting = settingsfile::deviceSetting(settingsKey(variablePrefix, n), fromOptions);
   if (fromOptions) return setting;
   const std::string variable = variablePrefix + std::to_string(n);
   if (const char* named = std::getenv(variable.c_str()); named != nullptr && *named != '\0') return named;
-  if (!setting.empty()) return setting;
-  return defaultPrefix + std::to_string(n - 1);
+  return setting;
+}
+
+std::string devicePath(const char* variablePrefix, int n, const char* defaultPrefix) {
+  const std::string named = namedDevice(variablePrefix, n);
+  return named.empty() ? defaultPrefix + std::to_string(n - 1) : named;
 }
 
 bool waitWritable(int fd, int milliseconds) {

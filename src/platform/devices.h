@@ -10,6 +10,9 @@ namespace devices {
 // $<variablePrefix><n> when it is set and not empty, else the one the settings
 // file names (key "com2" for TELMIX_COM and 2), else <defaultPrefix><n - 1>.
 std::string devicePath(const char* variablePrefix, int n, const char* defaultPrefix);
+// The same without the default: empty when neither the command line, nor the
+// variable, nor the settings file names a device for port n.
+std::string namedDevice(const char* variablePrefix, int n);
 // True when fd can take a byte within the given time.
 bool waitWritable(int fd, int milliseconds);
 

@@ -1,5 +1,7 @@
 #include "platform/tty_port.h"
 
+#include "platform/devices.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
@@ -41,7 +43,10 @@ bool openDevice(const std::string& path, long baud, Device& device, std::string&
   }
   const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) {
-    error = path + ": " + std::strerror(errno);
+    // A serial device belongs to a group (dialout): the user is told which.
+    const int cause = errno;
+    const devices::OpenTrouble trouble = devices::openTrouble(path, cause, "--port");
+    error = path + ": " + (cause == EACCES || cause == EPERM ? trouble.advice + " " + trouble.fix : std::strerror(cause));
     return false;
   }
   termios tio{};

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/editor_fixture.h"
+#include "app/message_line.h"
 #include "exchange/grob_file.h"
 #include "exchange/io_error_box.h"
 #include "exchange/editor_serial_port.h"
@@ -230,7 +231,7 @@ TEST_F(CalculatorLinkTest, TheCalculatorsErrorIsSaidUntilAKeyAndAWrongSizeAsLSay
   EXPECT_EQ(kbd::waitingBytes(), 0) << "the key that closed the message is taken";
 
   // A whole transfer of a picture of another size: refused as L refuses a
-  // file, with the I/O error box, and the picture kept.
+  // file, with the I/O error box, its reason below it, and the picture kept.
   sentByProgram();
   const std::string small = textObject("", 64, 64, 0, 0, 0, "");
   std::string stream = kermitPacket(0, 'S', "~* @-#N1") + kermitPacket(1, 'F', "PIC");
@@ -249,7 +250,8 @@ TEST_F(CalculatorLinkTest, TheCalculatorsErrorIsSaidUntilAKeyAndAWrongSizeAsLSay
       calculator_.readAll(0);
     }
   });
-  setScript("wait 4000\nexpect-pixel 80 150 15\nkey Space\n");
+  setScript("wait 4000\nexpect-pixel 80 150 15\n" +
+            messageLineReads(430, "the calculator sent a GROB of 64 x 64, not 131 x 64") + "key Space\n");
   importGrob(true);
   sender.join();
   EXPECT_EQ(grobIoError, 1);

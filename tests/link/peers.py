@@ -10,6 +10,7 @@ telmix-convert writes (the GROB text S saves) or the binary object built here
 from that text. With --relay the two ends are joined by relay.py, a paced
 line with an optional seeded fault rate.
 """
+import grp
 import os
 import shutil
 import subprocess
@@ -185,7 +186,7 @@ def get_from_server(link, work, peer_dir, line, picture, text, binary):
     return rc == 0 and got == text and send_rc == 0 and stored == text
 
 
-def xmodem_send(link, work, peer_dir, line, picture, text, binary, mode="ascii", settings=False):
+def xmodem_send(link, work, peer_dir, line, picture, text, binary, mode="ascii", settings=False, variable=False):
     # lrzsz behind socat's EXEC: on a pseudo-terminal of its own it loses its
     # last ACK.
     line.close()
@@ -205,6 +206,13 @@ def xmodem_send(link, work, peer_dir, line, picture, text, binary, mode="ascii",
             f.write("# the calculator on the emulator's line\ncom1 = /dev/null\ncom2 = %s\nlink = xmodem\n"
                     "mode = %s\nbaud = 19200\n" % (dev, mode))
         rc = run_link(link, ["send", picture], work)
+    elif variable:
+        # TELMIX_COM2 wins over the file's com2, as in the editor.
+        os.makedirs(os.path.join(work, "config", "telmix"))
+        with open(os.path.join(work, "config", "telmix", "telmix.conf"), "w") as f:
+            f.write("com2 = %s\nlink = xmodem\n" % os.path.join(work, "no-such-tty"))
+        os.environ["TELMIX_COM2"] = dev
+        rc = run_link(link, ["send", picture, "--mode", mode], work)
     else:
         rc = run_link(link, ["send", picture, "--port", dev, "--protocol", "xmodem", "--mode", mode], work)
     wait(peer, "rx")
@@ -237,6 +245,23 @@ def xmodem_receive(link, work, peer_dir, line, picture, text, binary, mode="asci
     return rc == 0 and got == expect
 
 
+def permission_denied(link, work, peer_dir, line, picture, text, binary):
+    """A line the user may not open names the group that may, as the editor does."""
+    if os.geteuid() != 0:
+        print("skipped: needs root to play a user outside the group")
+        return True
+    dev = os.path.realpath(line.a)
+    os.chown(dev, -1, grp.getgrnam("dialout").gr_gid)
+    os.chmod(dev, 0o660)
+    try:
+        r = subprocess.run(["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", link, "send", picture,
+                            "--port", line.a], cwd="/", capture_output=True, text=True, timeout=TIMEOUT)
+    except subprocess.TimeoutExpired:
+        fail("telmix-link hung")
+    print("telmix-link:", r.stdout.strip(), r.stderr.strip())
+    return r.returncode == 1 and "permission denied: add your user to the group dialout" in r.stderr
+
+
 CASES = {
     "send_gkermit_ascii": send_to(gkermit_r, "ascii"),
     "send_gkermit_binary": send_to(gkermit_r, "binary"),
@@ -250,6 +275,8 @@ CASES = {
     "xmodem_send_rx": xmodem_send,
     "xmodem_send_rx_binary": lambda *a: xmodem_send(*a, mode="binary"),
     "xmodem_send_settings_file": lambda *a: xmodem_send(*a, mode="binary", settings=True),
+    "xmodem_send_variable": lambda *a: xmodem_send(*a, variable=True),
+    "permission_denied": permission_denied,
     "xmodem_receive_sx": xmodem_receive,
     "xmodem_receive_sx_binary": lambda *a: xmodem_receive(*a, mode="binary"),
 }
