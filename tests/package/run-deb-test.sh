@@ -98,6 +98,7 @@ cd "$work/elsewhere" || exit 2
 /usr/bin/telmix --version > version.txt 2>&1 || fail "telmix --version: $(cat version.txt)"
 [ "$(cat version.txt)" = "telmix $version" ] || fail "telmix --version says '$(cat version.txt)', not 'telmix $version'"
 /usr/bin/telmix-convert --version | grep -qx "telmix-convert $version" || fail "telmix-convert --version"
+/usr/bin/telmix-link --version | grep -qx "telmix-link $version" || fail "telmix-link --version"
 # A fixture picture through the installed converter and back: ink in the
 # top-left 3 x 2 corner and at (130, 63), as a 131 x 64 PBM.
 { echo 'P1 131 64'
