@@ -19,8 +19,9 @@ set(CPACK_PACKAGE_DESCRIPTION
   "serial cable.\n"
   "\n"
   "Also included: telmix-convert, which turns PNG, PBM and PCX pictures into\n"
-  "GROBs and back, and telmix-play, which runs the editor without a window\n"
-  "from a script of keys and clicks.")
+  "GROBs and back, telmix-link, which sends GROBs to the calculator and gets\n"
+  "them back by its own Kermit or XModem, and telmix-play, which runs the\n"
+  "editor without a window from a script of keys and clicks.")
 string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)           # telmix_VERSION_ARCH.deb

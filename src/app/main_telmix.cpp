@@ -65,7 +65,9 @@ int main(int argc, char** argv) {
           "  --mode ascii|binary       a sent picture as GROB text or as a binary object\n"
           "  --baud N                  Kermit and XModem line speed, 1200..115200 (9600)\n"
           "  --com1 .. --com4 DEVICE   the device of a serial port (/dev/ttyS0..3)\n"
-          "  --lpt1, --lpt2 DEVICE     the printer device of a port (/dev/usb/lp0, lp1)\n"
+          "  --lpt1, --lpt2 DEVICE     the printer of a port: a device (/dev/usb/lp0, lp1),\n"
+          "                            or cups:QUEUE, cups: (the default printer) and\n"
+          "                            cups:QUEUE:raw for a CUPS queue\n"
           "\n"
           "  --help     this text\n"
           "  --version  the version\n",

@@ -60,11 +60,8 @@ class SaveBackTest : public EditorFixture {
   // Runs f (which waits for input) while the script plays.
   template <typename F>
   void during(const std::string& script, F f) {
-    std::vector<headless::Step> steps;
-    std::string error;
-    ASSERT_TRUE(headless::parseScript(script, steps, error)) << error;
     scriptEnded = false;
-    host.setScript(std::move(steps), "test");
+    host.setScript(scriptSteps(script), "test");
     f();
   }
   size_t entries() const { return static_cast<size_t>(std::distance(fs::directory_iterator(folder_), {})); }

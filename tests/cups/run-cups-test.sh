@@ -15,7 +15,20 @@ for tool in cupsd lpadmin lpstat python3; do
   command -v "$tool" > /dev/null || { echo "no $tool: install cups (tools/install-deps.sh)" >&2; exit 1; }
 done
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/telmix-cups.XXXXXX") || exit 1
+# Run as root, cupsd gives the backend a user of its own, which must get
+# through every folder above the work folder: a TMPDIR inside a private
+# folder (make mutants' scratch copy, a home of mode 700) gives way to /tmp.
+others_pass() {  # FOLDER: every folder from it up to / lets others through
+  local d
+  d=$(readlink -f "$1") || return 1
+  while [ "$d" != / ]; do
+    [ $(( 0$(stat -c %a "$d") & 1 )) -eq 1 ] || return 1
+    d=$(dirname "$d")
+  done
+}
+base=${TMPDIR:-/tmp}
+others_pass "$base" || base=/tmp
+work=$(mktemp -d "$base/telmix-cups.XXXXXX") || exit 1
 cupsd_pid=""
 cleanup() {
   if [ -n "$cupsd_pid" ]; then

@@ -91,10 +91,7 @@ class CalculatorLinkTest : public EditorFixture {
     EditorFixture::TearDown();
   }
   void setScript(const std::string& script) {
-    std::vector<headless::Step> steps;
-    std::string error;
-    ASSERT_TRUE(headless::parseScript(script, steps, error)) << error;
-    host.setScript(std::move(steps), "calculator");
+    host.setScript(scriptSteps(script), "calculator");
   }
   // Everything the program sent so far.
   std::string sentByProgram() { return calculator_.readAll(); }

@@ -47,7 +47,12 @@ build() { cmake --build "$build" -j "$jobs" > "$1" 2>&1; }
 suite() {
   (cd "$build" && ctest -j "$jobs" --timeout 300 --stop-on-failure > "$1" 2>&1)
 }
-failed_tests() { sed -n 's/^[[:space:]]*[0-9][0-9]* - \([^ ]*\) .*/\1/p' "$1" | sort -u | tr '\n' ' '; }
+# The names under ctest's "The following tests FAILED:" (skipped ones are
+# listed under a heading of their own and are no failure).
+failed_tests() {
+  sed -n '/^The following tests FAILED:/,/^[^[:space:]]/s/^[[:space:]]*[0-9][0-9]* - \([^ ]*\) .*/\1/p' "$1" |
+    sort -u | tr '\n' ' '
+}
 
 cmake -S "$tree" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTELMIX_BENCH=OFF > "$scratch/logs/configure.txt" 2>&1 &&
   build "$scratch/logs/build.txt" || { echo "mutants: the unchanged copy does not build (logs in $scratch/logs)" >&2; MUTANTS_KEEP=1; trap - EXIT; exit 2; }

@@ -67,12 +67,22 @@ dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./|/|; s|^\(/usr/sha
   | grep -v '^/usr/share/doc/telmix/\|^/usr/share/lintian/' | sort > "$work/package.txt"
 diff "$work/make-install.txt" "$work/package.txt" > "$work/contents.diff" \
   || fail "the package differs from make install (< make install, > package): $(cat "$work/contents.diff")"
-for f in bin/telmix bin/telmix-convert bin/telmix-play share/telmix/TELMIX.TLX \
+for f in bin/telmix bin/telmix-convert bin/telmix-link bin/telmix-play share/telmix/TELMIX.TLX \
          share/applications/telmix.desktop share/mime/packages/telmix.xml \
          share/icons/hicolor/scalable/apps/telmix.svg share/man/man1/telmix.1; do
   grep -qx "/usr/$f" "$work/package.txt" || fail "/usr/$f not in the package"
 done
 grep -q '^/usr/share/metainfo/.*\.metainfo\.xml$' "$work/package.txt" || fail "no AppStream entry"
+# Every program of the package has its manual page, is named among the
+# AppStream entry's provided binaries and in the package's description.
+description=$(dpkg-deb -f "$deb" Description)
+for program in $(sed -n 's|^/usr/bin/||p' "$work/package.txt"); do
+  grep -qx "/usr/share/man/man1/$program.1" "$work/package.txt" || fail "$program has no manual page in the package"
+  grep -q "<binary>$program</binary>" "$work"/staged/usr/share/metainfo/*.metainfo.xml \
+    || fail "the AppStream entry does not provide $program"
+  [ "$program" = telmix ] || grep -qw -- "$program" <<< "$description" \
+    || fail "the package's description does not name $program"
+done
 dpkg-deb -c "$deb" | grep -q ' ./usr/share/doc/telmix/copyright$' || fail "no copyright file"
 # Every manual page names the version being packaged.
 for page in "$work"/staged/usr/share/man/man1/*.1; do
@@ -88,6 +98,7 @@ cd "$work/elsewhere" || exit 2
 /usr/bin/telmix --version > version.txt 2>&1 || fail "telmix --version: $(cat version.txt)"
 [ "$(cat version.txt)" = "telmix $version" ] || fail "telmix --version says '$(cat version.txt)', not 'telmix $version'"
 /usr/bin/telmix-convert --version | grep -qx "telmix-convert $version" || fail "telmix-convert --version"
+/usr/bin/telmix-link --version | grep -qx "telmix-link $version" || fail "telmix-link --version"
 # A fixture picture through the installed converter and back: ink in the
 # top-left 3 x 2 corner and at (130, 63), as a 131 x 64 PBM.
 { echo 'P1 131 64'

@@ -34,7 +34,7 @@ run --baud
 run --link=xmodem --baud 2400 --com2 /dev/null --help
 [ $? -eq 0 ] || fail "good options and --help did not end with status 0"
 for option in "--link raw|kermit|xmodem" "--name NAME" "--mode ascii|binary" "--baud N" "--com1 .. --com4" \
-              "--lpt1, --lpt2" "$dir/config/telmix/telmix.conf"; do
+              "--lpt1, --lpt2" "cups:QUEUE" "$dir/config/telmix/telmix.conf"; do
   grep -q -F -- "$option" stdout || fail "--help does not name $option"
 done
 echo "options: bad values said, --help lists them all"
