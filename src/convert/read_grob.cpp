@@ -79,33 +79,19 @@ bool readText(ByteSource& source, RowSink& sink, std::string& error) {
 }
 
 bool readBinary(ByteSource& source, RowSink& sink, std::string& error) {
-  unsigned char head[18];  // "HPHP48-" and the letter, then 20 nibbles of fields
+  unsigned char head[kBinaryGrobFieldBytes];  // "HPHP48-" and the letter, then 20 nibbles of fields
   const size_t got = source.read(head, sizeof head);
   if (got < sizeof head) {
     error = "a binary calculator object that is not a GROB";
     return false;
   }
-  auto field = [&](int n) {
-    unsigned long value = 0;
-    for (int k = 4; k >= 0; --k) {
-      const unsigned char b = head[8 + (n + k) / 2];
-      value = value << 4 | ((n + k) % 2 == 0 ? b & 0x0F : b >> 4);
-    }
-    return value;
-  };
-  if (field(0) != 0x02B1E) {
-    error = "a binary calculator object that is not a GROB";
-    return false;
-  }
-  const unsigned long length = field(5), height = field(10), width = field(15);
-  if (width == 0 || height == 0 || width > kGrobMaxSide || height > kGrobMaxSide) {
-    error = "a GROB with a bad size";
-    return false;
-  }
+  BinaryGrobFields fields;
+  if (!readBinaryGrobFields(head, fields, error)) return false;
+  const unsigned long width = fields.width, height = fields.height;
   const size_t rowBytes = rowBytesOf(static_cast<long>(width));
   // A truncated object is called so even when its length is wrong as well:
   // the rows are read to the end before the length is judged.
-  const bool lengthMatches = length == 15 + 2 * rowBytes * height;
+  const bool lengthMatches = fields.lengthMatches;
   std::vector<unsigned char> row(rowBytes);
   std::vector<float> grey(width);
   if (lengthMatches) sink.begin(static_cast<int>(width), static_cast<int>(height));

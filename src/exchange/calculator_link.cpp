@@ -80,19 +80,7 @@ void showLinkFailure(const std::string& message) {
   waitRelease();
   messageBoxLine1(fitted(std::string(protocolName()) + ": " + message));
   messageBoxLine2("(press a key or click to go on)");
-  showPointer();
-  for (;;) {
-    pollMouse();
-    if (anyButtonHeld()) break;
-    if (keyWaiting()) {
-      readKey();
-      break;
-    }
-  }
-  hidePointer();
-  removeMessageBox();
-  waitRelease();
-  flushKeys();
+  holdMessageUntilKeyOrClick();
 }
 
 // The end of a transfer: the message box goes; a failure is said first, an

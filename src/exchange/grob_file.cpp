@@ -40,24 +40,6 @@ std::string sizeText(long width, long height) {
   return std::to_string(width) + " x " + std::to_string(height);
 }
 
-// The sides a text GROB's keyword gives, when it gives two numbers.
-bool textGrobSides(const uint8_t* data, size_t size, long& width, long& height) {
-  size_t at = 0;
-  if (size >= 2 && data[0] == '%' && data[1] == '%')
-    while (at < size && data[at] != '\n' && data[at] != '\r') ++at;
-  while (at < size && std::isspace(data[at])) ++at;
-  if (size - at < 4 || std::memcmp(data + at, "GROB", 4) != 0) return false;
-  at += 4;
-  long* sides[2] = {&width, &height};
-  for (long* side : sides) {
-    while (at < size && std::isspace(data[at])) ++at;
-    if (at >= size || !std::isdigit(data[at])) return false;
-    *side = 0;
-    for (int n = 0; at < size && std::isdigit(data[at]) && n < 9; ++n) *side = *side * 10 + (data[at++] - '0');
-  }
-  return true;
-}
-
 // Why the bytes are no 131 x 64 GROB; empty when they are one, with its
 // picture in picture.
 std::string grobTrouble(const std::vector<uint8_t>& bytes, MonoPicture& picture) {
@@ -71,9 +53,11 @@ std::string grobTrouble(const std::vector<uint8_t>& bytes, MonoPicture& picture)
       return error;
     }
   } else if (!parseGrobText(bytes.data(), bytes.size(), picture, error)) {
-    long width = 0, height = 0;
-    if (textGrobSides(bytes.data(), bytes.size(), width, height) && (width != kGrobWidth || height != kGrobHeight))
-      return "a GROB of " + sizeText(width, height) + ", not 131 x 64";
+    GrobTextHeader header;
+    std::string ignored;
+    readGrobTextHeader(bytes.data(), bytes.size(), header, ignored);
+    if (header.sides && (header.width != kGrobWidth || header.height != kGrobHeight))
+      return "a GROB of " + sizeText(header.width, header.height) + ", not 131 x 64";
     if (error.find("too few digits") != std::string::npos) return "a GROB of 131 x 64 cut short";
     if (error.find("bad digits") != std::string::npos) return "a GROB with a bad digit";
     return error;
@@ -178,6 +162,27 @@ int readGrobFileAt(const std::string& hostPath, char* stream, std::string* troub
   return readOpened(file, stream, trouble);
 }
 
+namespace {
+
+// The picture written to name by write while the transfer box flashes; a
+// failure leaves grobIoError and the reason, which names the file.
+bool savePicture(const std::string& name, bool (*write)(const std::string&, const GrobDigits&, std::string*)) {
+  ScreenWindow box;
+  showTransferBox(box, false);
+  grobIoError = 0;
+  grobIoReason.clear();
+  std::string trouble;
+  const bool written = write(name, encodeGrobDigits(), &trouble);
+  if (!written) {
+    ++grobIoError;
+    grobIoReason = name + ": " + trouble;
+  }
+  box.restore();
+  return written;
+}
+
+}  // namespace
+
 void exportGrob(bool toCalculator) {
   if (toCalculator) {
     // The raw link is the designed one; the settings may choose Kermit or XModem.
@@ -185,34 +190,11 @@ void exportGrob(bool toCalculator) {
     else sendToCalculator();
     return;
   }
-  ScreenWindow box;
-  showTransferBox(box, false);
-  const GrobDigits digits = encodeGrobDigits();
-  grobIoError = 0;
-  grobIoReason.clear();
-  std::string trouble;
-  if (!writeGrobFile(grobFileName, digits, &trouble)) {
-    ++grobIoError;
-    grobIoReason = grobFileName + ": " + trouble;
-  } else {
+  if (savePicture(grobFileName, writeGrobFile))
     grobSaveBackPath = dosfiles::fileBehind(dosfiles::hostPath(grobFileName, false));
-  }
-  box.restore();
 }
 
-void exportGrobToSaveBack() {
-  ScreenWindow box;
-  showTransferBox(box, false);
-  const GrobDigits digits = encodeGrobDigits();
-  grobIoError = 0;
-  grobIoReason.clear();
-  std::string trouble;
-  if (!writeGrobFileAt(grobSaveBackPath, digits, &trouble)) {
-    ++grobIoError;
-    grobIoReason = grobSaveBackPath + ": " + trouble;
-  }
-  box.restore();
-}
+void exportGrobToSaveBack() { savePicture(grobSaveBackPath, writeGrobFileAt); }
 
 void importGrob(bool fromCalculator) {
   if (fromCalculator) {

@@ -40,7 +40,8 @@ GrobForm grobFormOf(const uint8_t* data, size_t size) {
   return GrobForm::none;
 }
 
-bool parseGrobText(const uint8_t* data, size_t size, MonoPicture& picture, std::string& error) {
+bool readGrobTextHeader(const uint8_t* data, size_t size, GrobTextHeader& header, std::string& error) {
+  header = GrobTextHeader{};
   size_t at = 0;
   if (size >= 4 && data[0] == '%' && data[1] == '%') {
     while (at < size && data[at] != '\n' && data[at] != '\r') ++at;
@@ -54,23 +55,31 @@ bool parseGrobText(const uint8_t* data, size_t size, MonoPicture& picture, std::
     return false;
   }
   at += 4;
-  long side[2] = {0, 0};
-  for (long& value : side) {
+  long* sides[2] = {&header.width, &header.height};
+  for (long* side : sides) {
     skipBlanks();
     if (at >= size || !std::isdigit(data[at])) {
       error = "a GROB with a bad size";
       return false;
     }
-    while (at < size && std::isdigit(data[at])) {
-      value = value * 10 + (data[at++] - '0');
-      if (value > kGrobMaxSide) break;
-    }
-    if (value == 0 || value > kGrobMaxSide) {
+    // Nine digits at most: enough to say what a wrong size was.
+    for (int n = 0; at < size && std::isdigit(data[at]) && n < 9; ++n) *side = *side * 10 + (data[at++] - '0');
+  }
+  header.sides = true;
+  header.digitsAt = at;
+  for (long side : {header.width, header.height})
+    if (side == 0 || side > kGrobMaxSide) {
       error = "a GROB with a bad size";
       return false;
     }
-  }
-  const long width = side[0], height = side[1];
+  return true;
+}
+
+bool parseGrobText(const uint8_t* data, size_t size, MonoPicture& picture, std::string& error) {
+  GrobTextHeader header;
+  if (!readGrobTextHeader(data, size, header, error)) return false;
+  size_t at = header.digitsAt;
+  const long width = header.width, height = header.height;
   const size_t count = static_cast<size_t>(height) * 2 * rowBytes(width);
   std::vector<uint8_t> nibbles;
   nibbles.reserve(count);
@@ -91,23 +100,17 @@ bool parseGrobText(const uint8_t* data, size_t size, MonoPicture& picture, std::
   return true;
 }
 
-bool parseGrobBinary(const uint8_t* data, size_t size, MonoPicture& picture, std::string& error) {
-  const size_t start = 8;  // "HPHP48-" and the letter
-  const size_t total = size > start ? 2 * (size - start) : 0;
-  auto nibble = [&](size_t n) -> unsigned {
-    const uint8_t b = data[start + n / 2];
-    return n % 2 == 0 ? b & 0x0F : b >> 4;
-  };
+bool readBinaryGrobFields(const uint8_t* head, BinaryGrobFields& fields, std::string& error) {
+  fields = BinaryGrobFields{};
   auto field = [&](size_t n) {
     unsigned long value = 0;
-    for (int k = 4; k >= 0; --k) value = value << 4 | nibble(n + k);
+    for (int k = 4; k >= 0; --k) {
+      const uint8_t b = head[8 + (n + k) / 2];
+      value = value << 4 | ((n + k) % 2 == 0 ? b & 0x0F : b >> 4);
+    }
     return value;
   };
-  if (grobFormOf(data, size) != GrobForm::binary48 && grobFormOf(data, size) != GrobForm::binary49) {
-    error = "not a binary calculator object";
-    return false;
-  }
-  if (total < 20 || field(0) != 0x02B1E) {
+  if (field(0) != 0x02B1E) {
     error = "a binary calculator object that is not a GROB";
     return false;
   }
@@ -116,12 +119,36 @@ bool parseGrobBinary(const uint8_t* data, size_t size, MonoPicture& picture, std
     error = "a GROB with a bad size";
     return false;
   }
+  fields.width = width;
+  fields.height = height;
+  fields.lengthMatches = length == 15 + height * 2 * rowBytes(static_cast<long>(width));
+  return true;
+}
+
+bool parseGrobBinary(const uint8_t* data, size_t size, MonoPicture& picture, std::string& error) {
+  const size_t start = 8;  // "HPHP48-" and the letter
+  const size_t total = size > start ? 2 * (size - start) : 0;
+  auto nibble = [&](size_t n) -> unsigned {
+    const uint8_t b = data[start + n / 2];
+    return n % 2 == 0 ? b & 0x0F : b >> 4;
+  };
+  if (grobFormOf(data, size) != GrobForm::binary48 && grobFormOf(data, size) != GrobForm::binary49) {
+    error = "not a binary calculator object";
+    return false;
+  }
+  if (size < kBinaryGrobFieldBytes) {
+    error = "a binary calculator object that is not a GROB";
+    return false;
+  }
+  BinaryGrobFields fields;
+  if (!readBinaryGrobFields(data, fields, error)) return false;
+  const unsigned long width = fields.width, height = fields.height;
   const size_t dataNibbles = height * 2 * rowBytes(static_cast<long>(width));
   if (total < 20 + dataNibbles) {
     error = "a truncated GROB object";
     return false;
   }
-  if (length != 15 + dataNibbles) {
+  if (!fields.lengthMatches) {
     error = "a GROB object whose length does not match its size";
     return false;
   }
@@ -171,21 +198,11 @@ size_t grobObjectExtent(const uint8_t* data, size_t size) {
     return binaryGrobSize(picture.width, picture.height);
   }
   if (form != GrobForm::text) return 0;
-  // The reader's own walk: header line, keyword, the two sides, the digits.
-  size_t at = 0;
-  if (size >= 4 && data[0] == '%' && data[1] == '%')
-    while (at < size && data[at] != '\n' && data[at] != '\r') ++at;
-  while (at < size && std::isspace(data[at])) ++at;
-  if (size - at < 4 || std::memcmp(data + at, "GROB", 4) != 0) return 0;
-  at += 4;
-  long side[2] = {0, 0};
-  for (long& value : side) {
-    while (at < size && std::isspace(data[at])) ++at;
-    if (at >= size || !std::isdigit(data[at])) return 0;
-    while (at < size && std::isdigit(data[at]) && value <= kGrobMaxSide) value = value * 10 + (data[at++] - '0');
-    if (value == 0 || value > kGrobMaxSide) return 0;
-  }
-  const size_t count = static_cast<size_t>(side[1]) * 2 * rowBytes(side[0]);
+  GrobTextHeader header;
+  std::string error;
+  if (!readGrobTextHeader(data, size, header, error)) return 0;
+  size_t at = header.digitsAt;
+  const size_t count = static_cast<size_t>(header.height) * 2 * rowBytes(header.width);
   size_t digits = 0;
   for (; at < size && digits < count; ++at) {
     if (std::isspace(data[at])) continue;

@@ -31,6 +31,29 @@ enum class GrobForm { none, text, binary48, binary49 };
 // "HPHP49-": binary), none otherwise.
 GrobForm grobFormOf(const uint8_t* data, size_t size);
 
+// The text form's header: the "%%HP:" line if any, the keyword "GROB" and
+// the two sides; digitsAt is where the digits begin. False with error set
+// when there is no keyword, no two numbers or a side outside 1..kGrobMaxSide;
+// sides then says whether two numbers were read (width and height hold them).
+struct GrobTextHeader {
+  long width = 0;
+  long height = 0;
+  bool sides = false;
+  size_t digitsAt = 0;
+};
+bool readGrobTextHeader(const uint8_t* data, size_t size, GrobTextHeader& header, std::string& error);
+
+// The binary form's fields, from its first 18 bytes (header, prolog, length,
+// height and width). False with error set when it is no GROB or a side lies
+// outside 1..kGrobMaxSide; lengthMatches tells whether the length field fits.
+struct BinaryGrobFields {
+  unsigned long width = 0;
+  unsigned long height = 0;
+  bool lengthMatches = false;
+};
+constexpr size_t kBinaryGrobFieldBytes = 18;
+bool readBinaryGrobFields(const uint8_t* head, BinaryGrobFields& fields, std::string& error);
+
 // The text form as the calculator and its transfer programs write it: the
 // "%%HP:" line optional, any line ends, white space between the digits,
 // upper or lower case digits; bytes after the last digit are ignored (a

@@ -57,14 +57,7 @@ void showRefusal(const std::string& text) {
   waitRelease();
   messageBoxLine1(text);
   messageBoxLine2("(press a key or click to go on)");
-  showPointer();
-  do {
-    pollMouse();
-  } while (!keyWaiting() && !anyButtonHeld());
-  hidePointer();
-  removeMessageBox();
-  flushKeys();
-  waitRelease();
+  holdMessageUntilKeyOrClick();
 }
 
 bool sendBytes(const char* bytes, int count) {

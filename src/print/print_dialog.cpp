@@ -116,19 +116,7 @@ void showPrinterFailure() {
     messageBoxLine2(printerDeviceText());
     messageBoxLine3(printerAdviceText());
   }
-  showPointer();
-  for (;;) {
-    pollMouse();
-    if (anyButtonHeld()) break;
-    if (keyWaiting()) {
-      readKey();
-      break;
-    }
-  }
-  hidePointer();
-  removeMessageBox();
-  waitRelease();
-  flushKeys();
+  holdMessageUntilKeyOrClick();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "ui/message_box.h"
 
+#include "editor/mouse.h"
 #include "platform/graphics.h"
 
 namespace {
@@ -28,4 +29,20 @@ void clearMessageBox() {
 void removeMessageBox() {
   gfx::setFillColour(0);
   gfx::bar(0, 423, 471, 471);
+}
+
+void holdMessageUntilKeyOrClick() {
+  showPointer();
+  for (;;) {
+    pollMouse();
+    if (anyButtonHeld()) break;
+    if (keyWaiting()) {
+      readKey();
+      break;
+    }
+  }
+  hidePointer();
+  removeMessageBox();
+  waitRelease();
+  flushKeys();
 }

@@ -7,3 +7,6 @@ void messageBoxLine2(std::string_view text);
 void messageBoxLine3(std::string_view text);
 void clearMessageBox();
 void removeMessageBox();
+// What the box says stays, the pointer shown, until a key or a button; then
+// the box goes and neither the key nor the press reaches anybody else.
+void holdMessageUntilKeyOrClick();
