@@ -158,6 +158,10 @@ void SdlHost::pump(bool mayIdle) {
   const uint64_t serialNow = serial::activityCount();
   bool active = serialNow != seenSerial_ || changed();
   seenSerial_ = serialNow;
+  // The first frame goes up before the window's first events are handled:
+  // those (its focus, the pointer's capture) take milliseconds, and the
+  // window would stand empty meanwhile.
+  if (!presented_) presentIfDue();
 
   if (releaseHeld()) {
     SDL_Event e;

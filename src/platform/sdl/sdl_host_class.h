@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/capture_policy.h"
@@ -28,6 +29,7 @@ constexpr auto kHeldReleaseLimit = milliseconds(100);
 
 constexpr int kLogicalWidth = vga::kWidth;
 constexpr int kLogicalHeight = vga::kHeight;
+constexpr int kLogicalPixels = kLogicalWidth * kLogicalHeight;
 
 class SdlHost final : public Host {
  public:
@@ -68,8 +70,11 @@ class SdlHost final : public Host {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   bool useSurface_ = false;  // no renderer: frames are scaled into the window surface
-  std::vector<uint32_t> frame_ = std::vector<uint32_t>(kLogicalWidth * kLogicalHeight);
-  std::vector<uint32_t> shown_;  // the frame last scaled into the surface; empty: none
+  // Frames are made unwritten: each is rendered whole before it is read, and
+  // a page first written there costs nothing at start-up.
+  std::unique_ptr<uint32_t[]> frame_ = std::make_unique_for_overwrite<uint32_t[]>(kLogicalPixels);
+  std::unique_ptr<uint32_t[]> shown_;  // the frame last scaled into the surface; null: none
+  SDL_Surface* surface_ = nullptr;  // the window surface last presented into
   std::vector<int> columnOf_;    // window column -> logical column, for the surface's scale
   std::vector<SDL_Rect> bands_;  // the window rows a present changed
   SDL_Rect viewport_{0, 0, kLogicalWidth, kLogicalHeight};
@@ -86,6 +91,7 @@ class SdlHost final : public Host {
   bool closeEvent_ = false;  // the last event handled was the window's close
 
   bool windowDirty_ = true;
+  bool presented_ = false;  // a frame has gone up in this window
   uint64_t seenVga_ = 0;
   uint64_t seenMouse_ = 0;
   uint64_t seenSerial_ = 0;

@@ -3,6 +3,8 @@
 // with the CPU, straight into the window's surface.
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -78,6 +80,22 @@ bool gpuLikely(SDL_Window* window) {
 #endif
 }
 
+// SDL's video start asks the session bus for an input method. With no
+// session bus to find (no address, no $XDG_RUNTIME_DIR/bus: a bare X server,
+// an ssh -X login, Xvfb), libdbus would autolaunch one, forking dbus-launch
+// for a bus daemon that outlives the editor, some 20 ms of start-up for a
+// bus the editor never uses. An address of no known kind makes it give up
+// at once. True when the address was set here, to be taken back.
+bool keepBusFromAutolaunch() {
+  const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (address && *address) return false;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  struct stat bus {};
+  if (runtime && *runtime && ::stat((std::string(runtime) + "/bus").c_str(), &bus) == 0 && S_ISSOCK(bus.st_mode))
+    return false;
+  return ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1) == 0;
+}
+
 }  // namespace
 
 bool SdlHost::openDisplay() {
@@ -86,7 +104,10 @@ bool SdlHost::openDisplay() {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   // The editor blanks its own screen; the desktop's saver may run as usual.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  const bool busKept = keepBusFromAutolaunch();
+  const bool started = SDL_WasInit(SDL_INIT_VIDEO) != 0 || SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  if (busKept) ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  if (!started) {
     std::fprintf(stderr, "telmix: no display: %s\n", SDL_GetError());
     return false;
   }
@@ -127,7 +148,7 @@ bool SdlHost::openDisplay() {
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                  kLogicalWidth, kLogicalHeight);
   }
-  shown_.clear();
+  shown_.reset();
   if (!texture_ && !useSurface_) {
     std::fprintf(stderr, "telmix: cannot open a window: %s\n", SDL_GetError());
     closeDisplay();
@@ -141,6 +162,7 @@ bool SdlHost::openDisplay() {
   held_ = false;
   altCode_ = -1;
   windowDirty_ = true;
+  presented_ = false;
   lastActivity_ = lastPump_ = Clock::now();
   lastPresent_ = lastActivity_ - kFrameInterval;
   quietPolls_ = 0;
@@ -160,6 +182,7 @@ void SdlHost::closeDisplay() {
   texture_ = nullptr;
   renderer_ = nullptr;
   window_ = nullptr;
+  surface_ = nullptr;
   eventFd_ = -1;
   xDisplay_ = nullptr;
   SDL_PumpEvents();  // let the window go from the screen now
@@ -247,14 +270,49 @@ bool SdlHost::softwareOnly() const {
   return false;
 }
 
+namespace {
+
+// Maps every page of a window surface just made, in one call rather than
+// one fault a page: the first frame writes it all, and the surface is large
+// (4.9 MB at twice the logical size). Where the kernel cannot, the writes
+// fault the pages in as before.
+void prefault(SDL_Surface* surface) {
+#ifdef MADV_POPULATE_WRITE
+  const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const auto begin = reinterpret_cast<uintptr_t>(surface->pixels);
+  const uintptr_t end = begin + static_cast<uintptr_t>(surface->pitch) * static_cast<uintptr_t>(surface->h);
+  if (page == 0 || begin % page != 0) return;  // not a mapping of its own
+  ::madvise(surface->pixels, end - begin, MADV_POPULATE_WRITE);
+#else
+  (void)surface;
+#endif
+}
+
+// Black around the viewport; inside it, the whole frame is written next.
+void fillBorders(SDL_Surface* surface, const SDL_Rect& viewport) {
+  const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+  const SDL_Rect borders[4] = {
+      {0, 0, surface->w, viewport.y},
+      {0, viewport.y + viewport.h, surface->w, surface->h - viewport.y - viewport.h},
+      {0, viewport.y, viewport.x, viewport.h},
+      {viewport.x + viewport.w, viewport.y, surface->w - viewport.x - viewport.w, viewport.h},
+  };
+  for (const SDL_Rect& border : borders)
+    if (border.w > 0 && border.h > 0) SDL_FillRect(surface, &border, black);
+}
+
+}  // namespace
+
 // The frame scaled on the CPU into the window surface: the largest whole
 // factor that fits, centred on black, as the renderer shows it. Only the
 // logical rows that differ from the frame last shown are scaled and sent.
 void SdlHost::presentSurface() {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);  // a new one after a resize
   if (!surface) return;
-  const bool whole = windowDirty_ || shown_.empty();
-  renderFrame(frame_.data(), true);
+  const bool fresh = surface != surface_;
+  surface_ = surface;
+  const bool whole = windowDirty_ || !shown_ || fresh;
+  renderFrame(frame_.get(), true);
   if (whole) {
     int winW = surface->w, winH = surface->h;
     SDL_GetWindowSize(window_, &winW, &winH);
@@ -274,8 +332,9 @@ void SdlHost::presentSurface() {
     if (mouseScale_ <= 0) mouseScale_ = 1;
     columnOf_.resize(static_cast<size_t>(w));
     for (int x = 0; x < w; ++x) columnOf_[x] = x * kLogicalWidth / w;
-    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-    shown_.assign(frame_.size(), 0);
+    if (fresh) prefault(surface);
+    fillBorders(surface, viewport_);
+    if (!shown_) shown_ = std::make_unique_for_overwrite<uint32_t[]>(kLogicalPixels);
   }
   const bool direct = surface->format->BytesPerPixel == 4 && surface->format->Rmask == 0x00FF0000 &&
                       surface->format->Gmask == 0x0000FF00 && surface->format->Bmask == 0x000000FF;
@@ -288,10 +347,10 @@ void SdlHost::presentSurface() {
   bool rowChanged = false;
   for (int y = 0; y < h; ++y) {
     const int row = y * kLogicalHeight / h;
-    const uint32_t* src = frame_.data() + row * kLogicalWidth;
+    const uint32_t* src = frame_.get() + row * kLogicalWidth;
     const bool again = row == lastRow;  // the window row above shows the same logical row
     if (!again) {
-      rowChanged = whole || !std::equal(src, src + kLogicalWidth, shown_.data() + row * kLogicalWidth);
+      rowChanged = whole || !std::equal(src, src + kLogicalWidth, shown_.get() + row * kLogicalWidth);
       lastRow = row;
     }
     if (!rowChanged) continue;
@@ -334,6 +393,7 @@ void SdlHost::presentSurface() {
 }
 
 void SdlHost::present() {
+  presented_ = true;
   seenVga_ = vga::changeCount();
   seenMouse_ = mousedrv::changeCount();
   if (useSurface_) {
@@ -352,9 +412,9 @@ void SdlHost::present() {
     if (pitch == kLogicalWidth * 4) {
       renderFrame(static_cast<uint32_t*>(pixels), true);
     } else {
-      renderFrame(frame_.data(), true);
+      renderFrame(frame_.get(), true);
       for (int y = 0; y < kLogicalHeight; ++y) {
-        std::copy_n(frame_.data() + y * kLogicalWidth, kLogicalWidth,
+        std::copy_n(frame_.get() + y * kLogicalWidth, kLogicalWidth,
                     reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch));
       }
     }
