@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/compose_cache.h"
 #include "platform/mouse_driver.h"
 #include "platform/present.h"
 #include "platform/sdl/sdl_host_class.h"
@@ -105,8 +106,12 @@ bool SdlHost::openDisplay() {
   // The editor blanks its own screen; the desktop's saver may run as usual.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   const bool busKept = keepBusFromAutolaunch();
+  // The input method is opened in SDL's video start; it alone reads these.
+  const std::string composeCache = composeCacheFolder(::getuid() == 0);
+  if (!composeCache.empty()) ::setenv("XCOMPOSECACHE", composeCache.c_str(), 1);
   const bool started = SDL_WasInit(SDL_INIT_VIDEO) != 0 || SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
   if (busKept) ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  if (!composeCache.empty()) ::unsetenv("XCOMPOSECACHE");
   if (!started) {
     std::fprintf(stderr, "telmix: no display: %s\n", SDL_GetError());
     return false;
