@@ -28,6 +28,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)           # telmix_VERSION_ARCH.deb
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)           # Depends: from the binaries
+# and libcups, which no binary names: it is opened on the first print to a
+# CUPS queue (the version is the one its symbols file gives the procedures used).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcups2 (>= 1.4.0)")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_STRIP_FILES ON)
 # The files are installed under DESTDIR, as `make install DESTDIR=...` does:

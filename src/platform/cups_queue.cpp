@@ -2,10 +2,13 @@
 
 #include <cups/cups.h>
 
+#include "platform/cups_library.h"
 #include "platform/pcl_page.h"
 
 namespace cupsqueue {
 namespace {
+
+using Cups = cupslibrary::Procedures;
 
 constexpr const char* kJobTitle = "Telmix picture";
 
@@ -13,23 +16,31 @@ constexpr const char* kJobTitle = "Telmix picture";
 // refuses the job instead of waiting on the terminal.
 const char* noPassword(const char*, http_t*, const char*, const char*, void*) { return nullptr; }
 
-void quietCups() { cupsSetPasswordCB2(noPassword, nullptr); }
+// libcups, loaded at the first call and quietened; nullptr (and the reason)
+// when it cannot be loaded.
+const Cups* quietCups(std::string& reason) {
+  const Cups* cups = cupslibrary::procedures(reason);
+  if (cups != nullptr) cups->setPasswordCB2(noPassword, nullptr);
+  return cups;
+}
 
-std::string lastReason() {
-  const char* text = cupsLastErrorString();
+std::string lastReason(const Cups& cups) {
+  const char* text = cups.lastErrorString();
   return text != nullptr && *text != '\0' ? text : "the job was refused";
 }
 
 // The default queue's name, empty when there is none.
-std::string defaultQueue() {
-  cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
+std::string defaultQueue(const Cups& cups) {
+  cups_dest_t* dest = cups.getNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
   if (dest == nullptr) return {};
   std::string name = dest->name;
-  cupsFreeDests(1, dest);
+  cups.freeDests(1, dest);
   return name;
 }
 
-std::string resolvedQueue(const Target& target) { return target.queue.empty() ? defaultQueue() : target.queue; }
+std::string resolvedQueue(const Cups& cups, const Target& target) {
+  return target.queue.empty() ? defaultQueue(cups) : target.queue;
+}
 
 }  // namespace
 
@@ -48,26 +59,29 @@ bool parseDevice(const std::string& device, Target& target) {
 
 std::string queueName(const Target& target) {
   if (!target.queue.empty()) return target.queue;
-  quietCups();
-  const std::string name = defaultQueue();
+  std::string unused;
+  const Cups* cups = quietCups(unused);
+  const std::string name = cups != nullptr ? defaultQueue(*cups) : std::string();
   return name.empty() ? "(default)" : name;
 }
 
 bool queueExists(const Target& target, std::string& reason) {
-  quietCups();
-  const std::string queue = resolvedQueue(target);
-  cups_dest_t* dest = queue.empty() ? nullptr : cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.c_str(), nullptr);
+  const Cups* cups = quietCups(reason);
+  if (cups == nullptr) return false;
+  const std::string queue = resolvedQueue(*cups, target);
+  cups_dest_t* dest = queue.empty() ? nullptr : cups->getNamedDest(CUPS_HTTP_DEFAULT, queue.c_str(), nullptr);
   if (dest == nullptr) {
-    reason = queue.empty() ? "there is no default CUPS queue" : lastReason();
+    reason = queue.empty() ? "there is no default CUPS queue" : lastReason(*cups);
     return false;
   }
-  cupsFreeDests(1, dest);
+  cups->freeDests(1, dest);
   return true;
 }
 
 bool submitJob(const Target& target, const std::vector<uint8_t>& pclJob, std::string& reason) {
-  quietCups();
-  const std::string queue = resolvedQueue(target);
+  const Cups* cups = quietCups(reason);
+  if (cups == nullptr) return false;
+  const std::string queue = resolvedQueue(*cups, target);
   if (queue.empty()) {
     reason = "there is no default CUPS queue";
     return false;
@@ -83,26 +97,26 @@ bool submitJob(const Target& target, const std::vector<uint8_t>& pclJob, std::st
     document = pcl::encodePng(page);
     format = "image/png";
     // The sheet is A4 at the job's resolution: printed at that size, not fitted.
-    optionCount = cupsAddOption("ppi", std::to_string(page.dotsPerInch).c_str(), optionCount, &options);
-    optionCount = cupsAddOption("media", "A4", optionCount, &options);
+    optionCount = cups->addOption("ppi", std::to_string(page.dotsPerInch).c_str(), optionCount, &options);
+    optionCount = cups->addOption("media", "A4", optionCount, &options);
     if (document.empty()) {
-      cupsFreeOptions(optionCount, options);
+      cups->freeOptions(optionCount, options);
       reason = "the page could not be rendered";
       return false;
     }
   }
-  const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, queue.c_str(), kJobTitle, optionCount, options);
-  cupsFreeOptions(optionCount, options);
+  const int job = cups->createJob(CUPS_HTTP_DEFAULT, queue.c_str(), kJobTitle, optionCount, options);
+  cups->freeOptions(optionCount, options);
   if (job == 0) {
-    reason = lastReason();
+    reason = lastReason(*cups);
     return false;
   }
-  if (cupsStartDocument(CUPS_HTTP_DEFAULT, queue.c_str(), job, kJobTitle, format, 1) != HTTP_STATUS_CONTINUE ||
-      cupsWriteRequestData(CUPS_HTTP_DEFAULT, reinterpret_cast<const char*>(document.data()), document.size()) !=
+  if (cups->startDocument(CUPS_HTTP_DEFAULT, queue.c_str(), job, kJobTitle, format, 1) != HTTP_STATUS_CONTINUE ||
+      cups->writeRequestData(CUPS_HTTP_DEFAULT, reinterpret_cast<const char*>(document.data()), document.size()) !=
           HTTP_STATUS_CONTINUE ||
-      cupsFinishDocument(CUPS_HTTP_DEFAULT, queue.c_str()) != IPP_STATUS_OK) {
-    reason = lastReason();
-    cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.c_str(), job, 0);
+      cups->finishDocument(CUPS_HTTP_DEFAULT, queue.c_str()) != IPP_STATUS_OK) {
+    reason = lastReason(*cups);
+    cups->cancelJob2(CUPS_HTTP_DEFAULT, queue.c_str(), job, 0);
     return false;
   }
   return true;

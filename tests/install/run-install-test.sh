@@ -25,6 +25,12 @@ for page in telmix telmix-convert telmix-link telmix-play; do
   [ -s "$work/man.err" ] && fail "$page.1: $(cat "$work/man.err")"
   echo "$out" | grep -q "NAME" || fail "$page.1 does not render"
 done
+# libcups and the twenty libraries behind it are opened on the first print
+# to a CUPS queue, not loaded at every start.
+for program in telmix telmix-convert telmix-link telmix-play; do
+  needed=$(readelf -d "$prefix/bin/$program") || { fail "readelf -d $program"; continue; }
+  grep -q 'NEEDED.*libcups' <<< "$needed" && fail "$program needs libcups at start"
+done
 
 # The install registered the file type and the desktop entry in the prefix.
 [ -s "$prefix/share/mime/mime.cache" ] || fail "the MIME database of the prefix was not updated"

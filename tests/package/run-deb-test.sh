@@ -55,6 +55,8 @@ version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackCon
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version $(dpkg-deb -f "$deb" Version), not $version"
 dpkg-deb -f "$deb" Depends | grep -q "libsdl2" || fail "Depends does not name SDL2: $(dpkg-deb -f "$deb" Depends)"
 dpkg-deb -f "$deb" Depends | grep -q "libpng" || fail "Depends does not name libpng"
+# libcups is opened at the first print, so no binary tells dpkg-shlibdeps of it.
+dpkg-deb -f "$deb" Depends | grep -q "libcups2" || fail "Depends does not name libcups2"
 dpkg-deb --ctrl-tarfile "$deb" | tar -t > "$work/control.txt"
 grep -Eq 'postinst|prerm|postrm|preinst' "$work/control.txt" && fail "the package has maintainer scripts; registration is for the triggers"
 

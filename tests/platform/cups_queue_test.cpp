@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/cups_library.h"
 #include "platform/printer.h"
 
 namespace {
@@ -29,6 +30,29 @@ TEST(CupsQueue, DeviceNames) {
     EXPECT_EQ(t.queue, c.queue) << c.device;
     EXPECT_EQ(t.raw, c.raw) << c.device;
   }
+}
+
+// A machine without CUPS: the port is not ready and every operation says
+// why, in place of a start that fails for want of libcups.
+TEST(CupsQueue, WithoutLibcupsEveryOperationSaysSo) {
+  cupslibrary::useLibraryFile("libtelmix-no-such-cups.so.2");
+  const std::string missing = "CUPS is not installed (libtelmix-no-such-cups.so.2 could not be loaded)";
+  ::setenv("TELMIX_LPT1", "cups:office", 1);
+  EXPECT_EQ(printer::initialise(1) & printer::kSelected, 0);
+  std::string queue, reason;
+  ASSERT_TRUE(printer::lastJobRefused(1, queue, reason));
+  EXPECT_EQ(queue, "office");
+  EXPECT_EQ(reason, missing);
+  printer::endJob(1);
+  const cupsqueue::Target defaultQueue;
+  EXPECT_EQ(cupsqueue::queueName(defaultQueue), "(default)");
+  for (const bool raw : {false, true}) {
+    reason.clear();
+    EXPECT_FALSE(cupsqueue::submitJob(cupsqueue::Target{"office", raw}, {27, 'E'}, reason));
+    EXPECT_EQ(reason, missing);
+  }
+  ::unsetenv("TELMIX_LPT1");
+  cupslibrary::useLibraryFile("libcups.so.2");
 }
 
 // Against the private cupsd of tests/cups/run-cups-test.sh (CUPS_SERVER set

@@ -1,0 +1,35 @@
+// libcups, opened on the first print to a CUPS queue rather than at every
+// start: it brings some twenty libraries of its own (TLS, Kerberos, Avahi)
+// that every program would otherwise pay for in loading time, while only a
+// "cups:" printer port ever needs them. The record holds the procedures that
+// cups_queue uses; <cups/cups.h> still gives their types and constants.
+#pragma once
+#include <cups/cups.h>
+
+#include <string>
+
+namespace cupslibrary {
+
+struct Procedures {
+  decltype(&cupsSetPasswordCB2) setPasswordCB2;
+  decltype(&cupsLastErrorString) lastErrorString;
+  decltype(&cupsGetNamedDest) getNamedDest;
+  decltype(&cupsFreeDests) freeDests;
+  decltype(&cupsAddOption) addOption;
+  decltype(&cupsFreeOptions) freeOptions;
+  decltype(&cupsCreateJob) createJob;
+  decltype(&cupsStartDocument) startDocument;
+  decltype(&cupsWriteRequestData) writeRequestData;
+  decltype(&cupsFinishDocument) finishDocument;
+  decltype(&cupsCancelJob2) cancelJob2;
+};
+
+// The procedures, loaded at the first call. nullptr when libcups or one of
+// them is missing, with reason saying so; a failure is kept, not retried.
+const Procedures* procedures(std::string& reason);
+
+// The file the next load opens instead of libcups.so.2, forgetting an earlier
+// load: for the test of a machine without CUPS.
+void useLibraryFile(const char* file);
+
+}  // namespace cupslibrary
