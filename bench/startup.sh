@@ -2,7 +2,9 @@
 # startup.sh BUILD_DIR: the real program's start-up under Xvfb, by default and
 # with each TELMIX_PRESENT value: the time from its start to its first frame,
 # its resident memory and threads once the title picture is up, and the CPU
-# its title animation takes. Prints the figures; judges nothing.
+# its title animation takes. Run by root, it also times the default start-up
+# of an ordinary user (nobody, with a home of its own), since libX11 keeps
+# its parsed Compose table for users only. Prints the figures; judges nothing.
 set -u
 if [ $# -ne 1 ]; then
   echo "usage: startup.sh BUILD_DIR" >&2
@@ -18,7 +20,9 @@ tick=$(getconf CLK_TCK)
 runs=3  # start-ups per way; the fastest is shown, as the least disturbed
 
 xs_require_tools || exit 1
-xs_start_xvfb || exit 1
+# A desktop's X server lives on from one program to the next; Xvfb would
+# start afresh (and map its screen anew) each time its last client left.
+XS_XVFB_ARGS=-noreset xs_start_xvfb || exit 1
 
 # Starts the program as xs_start_telmix does, with TELMIX_PRESENT=$1 (none
 # when empty), through first-frame.py, which writes the start-up time to $2.
@@ -33,20 +37,47 @@ start_timed() {
   XS_APP_PID=$!
 }
 
+# The same as the user nobody, in a folder and home of its own under $USER_DIR.
+start_timed_user() {
+  local out=$2
+  XS_APP_DIR="$USER_DIR"
+  rm -f "$out"
+  (cd "$XS_APP_DIR" &&
+    exec setpriv --reuid=nobody --regid=nogroup --clear-groups \
+      env -i DISPLAY="$DISPLAY" HOME="$USER_DIR" PATH=/usr/bin:/bin LANG="${LANG:-C.UTF-8}" \
+      python3 "$here/first-frame.py" "$out" "$build/telmix" >stdout 2>stderr) &
+  XS_APP_PID=$!
+}
+
 stop_program() {
   kill "$XS_APP_PID" 2>/dev/null
   wait "$XS_APP_PID" 2>/dev/null
   XS_APP_PID=""
 }
 
-for way in "" surface renderer; do
+ways=("" surface renderer)
+USER_DIR=""
+if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null && id nobody >/dev/null 2>&1; then
+  USER_DIR=$(mktemp -d /tmp/telmix-user.XXXXXX) && chmod 755 "$USER_DIR" &&
+    cp "$build/TELMIX.TLX" "$USER_DIR/" && chown -R nobody "$USER_DIR" && ways+=(user)
+fi
+trap 'xs_cleanup; [ -n "$USER_DIR" ] && rm -rf "$USER_DIR"' EXIT
+
+for way in "${ways[@]}"; do
   name=${way:-default}
+  [ "$way" = user ] && name="default, as the user nobody"
   best=""
   for run in $(seq $runs); do
-    start_timed "$way" "$XS_TMP/first-frame" || exit 1
+    if [ "$way" = user ]; then
+      start_timed_user "" "$USER_DIR/first-frame" || exit 1
+    else
+      start_timed "$way" "$XS_TMP/first-frame" || exit 1
+    fi
     xs_wait_window || exit 1
-    for _ in $(seq 100); do [ -s "$XS_TMP/first-frame" ] && break; sleep 0.1; done
-    ms=$(cat "$XS_TMP/first-frame" 2>/dev/null || echo none)
+    out="$XS_TMP/first-frame"
+    [ "$way" = user ] && out="$USER_DIR/first-frame"
+    for _ in $(seq 100); do [ -s "$out" ] && break; sleep 0.1; done
+    ms=$(cat "$out" 2>/dev/null || echo none)
     if [ "$run" -lt "$runs" ]; then
       stop_program
     fi

@@ -14,9 +14,11 @@ xs_require_tools() {
 }
 
 # Starts Xvfb on a free display (1280 x 1024, 24 bits); sets DISPLAY and XS_XVFB_PID.
+# XS_XVFB_ARGS, when set, are further options for it.
 xs_start_xvfb() {
   XS_TMP=$(mktemp -d "${TMPDIR:-/tmp}/telmix-x.XXXXXX") || return 1
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$XS_TMP/display" \
+  # shellcheck disable=SC2086
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp ${XS_XVFB_ARGS:-} 3>"$XS_TMP/display" \
     >"$XS_TMP/xvfb.log" 2>&1 &
   XS_XVFB_PID=$!
   local i
