@@ -5,6 +5,7 @@
 # its title animation takes. Run by root, it also times the default start-up
 # of an ordinary user (nobody, with a home of its own), since libX11 keeps
 # its parsed Compose table for users only. Prints the figures; judges nothing.
+# STARTUP_VERBOSE=1 also prints every start's time on standard error.
 set -u
 if [ $# -ne 1 ]; then
   echo "usage: startup.sh BUILD_DIR" >&2
@@ -63,6 +64,16 @@ if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null && id nobody >/dev/null 2
 fi
 trap 'xs_cleanup; [ -n "$USER_DIR" ] && rm -rf "$USER_DIR"' EXIT
 
+# The first windows on a new server also pay for its own first use (its
+# screen's memory among it); a desktop's server has long paid that. Two
+# starts, not counted, so that every way is timed on a server in use.
+for _ in 1 2; do
+  start_timed "" "$XS_TMP/first-frame" || exit 1
+  for _ in $(seq 200); do [ -s "$XS_TMP/first-frame" ] && break; sleep 0.1; done
+  xs_wait_window || exit 1
+  stop_program
+done
+
 for way in "${ways[@]}"; do
   name=${way:-default}
   [ "$way" = user ] && name="default, as the user nobody"
@@ -73,11 +84,14 @@ for way in "${ways[@]}"; do
     else
       start_timed "$way" "$XS_TMP/first-frame" || exit 1
     fi
-    xs_wait_window || exit 1
     out="$XS_TMP/first-frame"
     [ "$way" = user ] && out="$USER_DIR/first-frame"
-    for _ in $(seq 100); do [ -s "$out" ] && break; sleep 0.1; done
+    # The first frame before the window is looked for: xdotool's search
+    # keeps the server busy while it waits, which slows the start it times.
+    for _ in $(seq 200); do [ -s "$out" ] && break; sleep 0.1; done
+    xs_wait_window || exit 1
     ms=$(cat "$out" 2>/dev/null || echo none)
+    [ -n "${STARTUP_VERBOSE:-}" ] && echo "  $name run $run: $ms ms" >&2
     if [ "$run" -lt "$runs" ]; then
       stop_program
     fi
