@@ -17,22 +17,14 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 TESTS = os.path.join(HERE, "..", "tests", "link")
 sys.path.insert(0, TESTS)
 import grobref  # noqa: E402
+import peers  # noqa: E402
 
 RATE = 960
 TIMEOUT = 120
 
 
-def wait_path(path):
-    for _ in range(200):
-        if os.path.exists(path):
-            return
-        time.sleep(0.05)
-    raise SystemExit("%s did not appear" % path)
-
-
 def ckermit(dev, commands):
-    return ["kermit", "-Y", "-B", "-C", "set line %s, set speed 9600, set carrier-watch off, set flow none, "
-            "set transfer mode manual, set file type binary, %s, exit" % (dev, commands)]
+    return peers.ckermit(dev, "set transfer mode manual, set file type binary, " + commands)
 
 
 def run(work, mover, peer, peer_on_b, xmodem):
@@ -40,10 +32,8 @@ def run(work, mover, peer, peer_on_b, xmodem):
     (seconds, cpu seconds of mover, its status)."""
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(os.path.join(work, "peer"))
-    a, b = os.path.join(work, "ttyA"), os.path.join(work, "ttyB")
-    relay = subprocess.Popen([sys.executable, os.path.join(TESTS, "relay.py"), a, b, str(RATE), "1", "0"])
-    wait_path(a)
-    wait_path(b)
+    line = peers.Line(work, RATE, 1, 0)
+    a, b = line.a, line.b
     shutil.copy(os.path.join(work, "..", "ref.grb"), os.path.join(work, "peer", "PIC"))
     shutil.copy(os.path.join(work, "..", "ref.grb"), os.path.join(work, "PIC"))
     if xmodem:
@@ -64,8 +54,7 @@ def run(work, mover, peer, peer_on_b, xmodem):
         peer_proc.wait(20)
     except subprocess.TimeoutExpired:
         peer_proc.kill()
-    relay.terminate()
-    relay.wait()
+    line.close()
     return seconds, cpu, status
 
 

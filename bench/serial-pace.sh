@@ -16,18 +16,12 @@ source "$here/../tests/smoke/xsession.sh"
 shim="$build/libtelmix-line-pace.so"
 [ -f "$shim" ] || { echo "no $shim (build the bench folder)" >&2; exit 1; }
 
-peer_pid=""
-finish() {
-  [ -n "$peer_pid" ] && kill "$peer_pid" 2>/dev/null
-  xs_cleanup
-}
-trap finish EXIT
+trap xs_cleanup EXIT
 
 xs_require_tools || exit 1
 xs_start_xvfb || exit 1
-coproc PEER { exec python3 "$here/pace-peer.py"; }
-peer_pid=$PEER_PID
-read -r -t 10 device <&"${PEER[0]}" || { echo "the peer made no line" >&2; exit 1; }
+xs_start_peer "$here/pace-peer.py" || exit 1
+device=$XS_PEER_DEVICE
 record="$XS_TMP/line-record"
 
 # Only the editor runs with the paced line; COM2 is the port at start-up.

@@ -104,13 +104,7 @@ bool fileToSend(const std::string& path, bool binary, std::vector<uint8_t>& byte
   GrobImage image;
   if (!pictureFromFile(path, FitMode::fit, MonoOptions{}, image, error)) return false;
   if (binary) {
-    MonoPicture mono;
-    mono.width = kGrobWidth;
-    mono.height = kGrobHeight;
-    mono.ink.resize(static_cast<size_t>(kGrobWidth) * kGrobHeight);
-    for (int y = 0; y < kGrobHeight; ++y)
-      for (int x = 0; x < kGrobWidth; ++x) mono.ink[static_cast<size_t>(y) * kGrobWidth + x] = image.at(x, y);
-    bytes = binaryGrobObject(mono, false, 'R');
+    bytes = binaryGrobObject(monoPictureOf(image), false, 'R');
   } else {
     const std::string text = grobFileText(encodeGrobDigits(image));
     bytes.assign(text.begin(), text.end());
@@ -142,9 +136,7 @@ bool writeReceived(const std::string& out, std::vector<uint8_t>& bytes, bool cut
               ", not 131 x 64";
       return false;
     }
-    GrobImage image;
-    for (int y = 0; y < kGrobHeight; ++y)
-      for (int x = 0; x < kGrobWidth; ++x) image.at(x, y) = mono.ink[static_cast<size_t>(y) * kGrobWidth + x];
+    const GrobImage image = grobImageOf(mono);
     std::vector<unsigned char> picture;
     if (kind == OutputKind::pbm) picture = pbmBytes(image);
     else if (!pngBytes(image, picture)) {

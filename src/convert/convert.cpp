@@ -100,8 +100,7 @@ bool pictureFromFile(const std::string& path, FitMode fit, const MonoOptions& mo
     error = path + ": " + error;
     return false;
   }
-  for (int y = 0; y < kGrobHeight; ++y)
-    for (int x = 0; x < kGrobWidth; ++x) image.at(x, y) = picture.ink[static_cast<size_t>(y) * kGrobWidth + x];
+  image = grobImageOf(picture);
   return true;
 }
 

@@ -171,8 +171,7 @@ int otsuThreshold(const GreyPicture& picture) {
 void greyToGrob(const GreyPicture& fitted, const MonoOptions& options, GrobImage& image) {
   MonoPicture mono;
   greyToMono(fitted, options, mono);
-  for (int y = 0; y < kGrobHeight; ++y)
-    for (int x = 0; x < kGrobWidth; ++x) image.at(x, y) = mono.ink[static_cast<size_t>(y) * kGrobWidth + x];
+  image = grobImageOf(mono);
 }
 
 // The levels are taken as they are needed, gamma first, so that only the two

@@ -43,31 +43,14 @@ std::vector<unsigned char> grobFileBytes(const GrobImage& image) {
   return {text.begin(), text.end()};
 }
 
-namespace {
+std::vector<unsigned char> pbmBytes(const GrobImage& image) { return pbmBytes(monoPictureOf(image)); }
 
-MonoPicture monoOf(const GrobImage& image) {
-  MonoPicture mono;
-  mono.width = kGrobWidth;
-  mono.height = kGrobHeight;
-  mono.ink.resize(kGrobBytes);
-  for (int y = 0; y < kGrobHeight; ++y)
-    for (int x = 0; x < kGrobWidth; ++x) mono.ink[y * kGrobWidth + x] = image.at(x, y);
-  return mono;
-}
-
-}  // namespace
-
-std::vector<unsigned char> pbmBytes(const GrobImage& image) { return pbmBytes(monoOf(image)); }
-
-bool pngBytes(const GrobImage& image, std::vector<unsigned char>& bytes) { return pngBytes(monoOf(image), bytes); }
+bool pngBytes(const GrobImage& image, std::vector<unsigned char>& bytes) { return pngBytes(monoPictureOf(image), bytes); }
 
 std::vector<unsigned char> grobTextBytes(const MonoPicture& picture) {
   const int w = picture.width, h = picture.height;
   if (w == kGrobWidth && h == kGrobHeight) {
-    GrobImage image{};
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) image.at(x, y) = picture.ink[static_cast<size_t>(y) * w + x];
-    return grobFileBytes(image);
+    return grobFileBytes(grobImageOf(picture));
   }
   // The editor's header line, then each row in whole bytes, a byte's low
   // nibble first, the leftmost pixel in a nibble's lowest bit.

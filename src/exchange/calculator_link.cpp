@@ -140,15 +140,6 @@ class ServerWatch : public calclink::BytePort {
   bool serverSeen_ = false;
 };
 
-MonoPicture pictureOfWorkImage() {
-  MonoPicture picture;
-  picture.width = kGrobWidth;
-  picture.height = kGrobHeight;
-  picture.ink.resize(static_cast<size_t>(kGrobWidth) * kGrobHeight);
-  for (int y = 0; y < kGrobHeight; ++y)
-    for (int x = 0; x < kGrobWidth; ++x) picture.ink[static_cast<size_t>(y) * kGrobWidth + x] = workImage.at(x, y);
-  return picture;
-}
 
 }  // namespace
 
@@ -219,7 +210,7 @@ void sendByProtocol(const std::string& fileText) {
   ScreenWindow box;
   showTransferBox(box, true);
   const std::vector<uint8_t> file = settings.mode == TransferMode::binary
-                                        ? binaryGrobObject(pictureOfWorkImage(), false, 'R')
+                                        ? binaryGrobObject(monoPictureOf(workImage), false, 'R')
                                         : std::vector<uint8_t>(fileText.begin(), fileText.end());
   if (!openLine()) {
     showOpenFault();

@@ -211,3 +211,20 @@ size_t grobObjectExtent(const uint8_t* data, size_t size) {
   }
   return digits == count ? at : 0;
 }
+
+MonoPicture monoPictureOf(const GrobImage& image) {
+  MonoPicture mono;
+  mono.width = kGrobWidth;
+  mono.height = kGrobHeight;
+  mono.ink.resize(kGrobBytes);
+  for (int y = 0; y < kGrobHeight; ++y)
+    for (int x = 0; x < kGrobWidth; ++x) mono.ink[static_cast<size_t>(y) * kGrobWidth + x] = image.at(x, y);
+  return mono;
+}
+
+GrobImage grobImageOf(const MonoPicture& picture) {
+  GrobImage image{};
+  for (int y = 0; y < kGrobHeight; ++y)
+    for (int x = 0; x < kGrobWidth; ++x) image.at(x, y) = picture.ink[static_cast<size_t>(y) * kGrobWidth + x];
+  return image;
+}

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "image/grob_image.h"
+
 // Sides past this are refused by both readers.
 constexpr long kGrobMaxSide = 8192;
 
@@ -24,6 +26,11 @@ struct MonoPicture {
   int height = 0;
   std::vector<uint8_t> ink;
 };
+
+// The editor's picture as a MonoPicture of 131 x 64, and a MonoPicture of
+// that size as the editor's picture.
+MonoPicture monoPictureOf(const GrobImage& image);
+GrobImage grobImageOf(const MonoPicture& picture);
 
 enum class GrobForm { none, text, binary48, binary49 };
 

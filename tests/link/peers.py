@@ -186,19 +186,24 @@ def get_from_server(link, work, peer_dir, line, picture, text, binary):
     return rc == 0 and got == text and send_rc == 0 and stored == text
 
 
-def xmodem_send(link, work, peer_dir, line, picture, text, binary, mode="ascii", settings=False, variable=False):
-    # lrzsz behind socat's EXEC: on a pseudo-terminal of its own it loses its
-    # last ACK.
-    line.close()
+def lrzsz(work, peer_dir, command):
+    """lrzsz's COMMAND behind socat's EXEC, on a line of its own (on a
+    pseudo-terminal of its own it loses its last ACK); (its device, socat)."""
     dev = os.path.join(work, "ttyX")
-    out = os.path.join(peer_dir, "got")
-    peer = subprocess.Popen(["timeout", str(TIMEOUT), "socat", "pty,raw,echo=0,link=" + dev,
-                             "EXEC:rx -X -b -q got"], cwd=peer_dir, stderr=subprocess.DEVNULL)
+    peer = subprocess.Popen(["timeout", str(TIMEOUT), "socat", "pty,raw,echo=0,link=" + dev, "EXEC:" + command],
+                            cwd=peer_dir, stderr=subprocess.DEVNULL)
     for _ in range(100):
         if os.path.exists(dev):
             break
         time.sleep(0.05)
     time.sleep(0.3)
+    return dev, peer
+
+
+def xmodem_send(link, work, peer_dir, line, picture, text, binary, mode="ascii", settings=False, variable=False):
+    line.close()
+    out = os.path.join(peer_dir, "got")
+    dev, peer = lrzsz(work, peer_dir, "rx -X -b -q got")
     if settings:
         # Everything from telmix.conf: the device, the protocol, the mode.
         os.makedirs(os.path.join(work, "config", "telmix"))
@@ -228,15 +233,8 @@ def xmodem_receive(link, work, peer_dir, line, picture, text, binary, mode="asci
     src = os.path.join(peer_dir, "PIC")
     want = text if mode == "ascii" else binary
     open(src, "wb").write(want)
-    dev = os.path.join(work, "ttyX")
     out = os.path.join(work, "out.grb")
-    peer = subprocess.Popen(["timeout", str(TIMEOUT), "socat", "pty,raw,echo=0,link=" + dev,
-                             "EXEC:sx -X -b -q PIC"], cwd=peer_dir, stderr=subprocess.DEVNULL)
-    for _ in range(100):
-        if os.path.exists(dev):
-            break
-        time.sleep(0.05)
-    time.sleep(0.3)
+    dev, peer = lrzsz(work, peer_dir, "sx -X -b -q PIC")
     rc = run_link(link, ["receive", out, "--port", dev, "--protocol", "xmodem", "--wait", "30"], work)
     wait(peer, "sx")
     got = open(out, "rb").read() if os.path.exists(out) else b""

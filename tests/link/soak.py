@@ -18,31 +18,20 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import grobref  # noqa: E402
+from peers import Line  # noqa: E402
 
 TIMEOUT = 120
-
-
-def wait_path(path):
-    for _ in range(200):
-        if os.path.exists(path):
-            return
-        time.sleep(0.05)
-    raise SystemExit("FAIL: %s did not appear" % path)
 
 
 def one(link, work, kind, rate, seed, faults, text, picture):
     shutil.rmtree(work, ignore_errors=True)
     peer_dir = os.path.join(work, "peer")
     os.makedirs(peer_dir)
-    a = os.path.join(work, "ttyA")
     # Timeouts in step with the line: a packet of 100 bytes takes 100 / rate s.
     secs = "10" if rate < 2000 else "1"
+    line = Line(work, rate, seed, faults)
+    a, b = line.a, line.b
     procs = []
-    b = os.path.join(work, "ttyB")
-    procs.append(subprocess.Popen([sys.executable, os.path.join(HERE, "relay.py"), a, b, str(rate), str(seed),
-                                   str(faults)]))
-    wait_path(a)
-    wait_path(b)
     if kind.startswith("xmodem"):
         # lrzsz behind socat's EXEC: on a pseudo-terminal of its own it loses
         # its last ACK.
@@ -80,14 +69,13 @@ def one(link, work, kind, rate, seed, faults, text, picture):
             peer.wait(TIMEOUT)
         except subprocess.TimeoutExpired:
             peer.kill()
-    for p in reversed(procs):
-        if kind.startswith("xmodem") and p is procs[-1]:
-            try:
-                p.wait(15)
-            except subprocess.TimeoutExpired:
-                p.kill()
-        p.terminate()
-        p.wait()
+    for p in procs:  # socat with lrzsz: its last block first
+        try:
+            p.wait(15)
+        except subprocess.TimeoutExpired:
+            p.kill()
+            p.wait()
+    line.close()
     if kind == "kermit_send":
         got_path, want = os.path.join(peer_dir, "pic"), text
     elif kind == "xmodem_send":

@@ -13,18 +13,12 @@ binary=$(realpath "$1")
 resource=$(realpath "$2")
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/xsession.sh"
-peer_pid=""
-finish() {
-  [ -n "$peer_pid" ] && kill "$peer_pid" 2>/dev/null
-  xs_cleanup
-}
-trap finish EXIT
+trap xs_cleanup EXIT
 
 xs_require_tools || exit 1
 xs_start_xvfb || exit 1
-coproc PEER { exec python3 "$here/serial-peer.py"; }
-peer_pid=$PEER_PID
-read -r -t 10 device <&"${PEER[0]}" || { echo "FAIL: the peer made no line" >&2; exit 1; }
+xs_start_peer "$here/serial-peer.py" || exit 1
+device=$XS_PEER_DEVICE
 peer() {
   local line
   echo "$1" >&"${PEER[1]}"

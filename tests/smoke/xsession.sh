@@ -109,8 +109,18 @@ xs_wait_exit() {
   XS_APP_STATUS=$?
 }
 
+# Starts the serial peer SCRIPT (a Python program that makes a line and
+# prints its device) as the coprocess PEER; sets XS_PEER_PID and
+# XS_PEER_DEVICE. xs_cleanup ends it.
+xs_start_peer() {
+  coproc PEER { exec python3 "$1"; }
+  XS_PEER_PID=$PEER_PID
+  read -r -t 10 XS_PEER_DEVICE <&"${PEER[0]}" || { xs_fail "the peer made no line"; return 1; }
+}
+
 # Ends whatever is still running and removes the temporary folder.
 xs_cleanup() {
+  [ -n "${XS_PEER_PID:-}" ] && kill "$XS_PEER_PID" 2>/dev/null
   [ -n "${XS_APP_PID:-}" ] && kill "$XS_APP_PID" 2>/dev/null && wait "$XS_APP_PID" 2>/dev/null
   [ -n "${XS_XVFB_PID:-}" ] && kill "$XS_XVFB_PID" 2>/dev/null && wait "$XS_XVFB_PID" 2>/dev/null
   [ -n "${XS_TMP:-}" ] && rm -rf "$XS_TMP"
