@@ -63,7 +63,7 @@ SOAK_SEED ?= $(shell date +%s)
 soak: build-test
 	build-test/telmix-soak $(SOAK_SEED) $(SOAK_STEPS)
 
-# Plants each fault of tests/mutants/faults.sh in a scratch copy of the tree,
+# Plants each fault of tests/mutants/faults/*.sh in a scratch copy of the tree,
 # one at a time, and runs the whole suite on it: every fault must be caught.
 MUTANTS_JOBS ?= 8
 mutants: deps

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Plants each fault of faults.sh, one at a time, in a scratch copy of the
+# Plants each fault of faults/*.sh, one at a time, in a scratch copy of the
 # tree, builds it and runs the whole suite there; prints which faults the
 # suite caught. The tree itself is never touched. Exit status 0 only when the
 # unchanged copy passes and every fault is caught.
-#   run-mutants.sh [NAME...]     (the names of faults.sh to plant; all by default)
+#   run-mutants.sh [NAME...]     (the names of faults/*.sh to plant; all by default)
 #   run-mutants.sh --dry-run     (only whether each edit still changes its file)
 # MUTANTS_JOBS (8) builds and tests in parallel; MUTANTS_KEEP=1 keeps the
 # scratch folder.
@@ -14,8 +14,11 @@ jobs=${MUTANTS_JOBS:-8}
 
 names=() files=() edits=() whats=()
 fault() { names+=("$1"); files+=("$2"); edits+=("$3"); whats+=("$4"); }
-# shellcheck source=faults.sh
-source "$here/faults.sh"
+# One file of faults a part of the tree; see faults/editor.sh for the form.
+for list in "$here"/faults/*.sh; do
+  # shellcheck source=/dev/null
+  source "$list"
+done
 
 if [ "${1:-}" = --dry-run ]; then
   status=0
