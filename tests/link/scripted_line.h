@@ -33,6 +33,12 @@ inline Arrival times(int n, const Arrival& one) {
   for (int i = 0; i < n; ++i) a = a + one;
   return a;
 }
+// Turns of a script, one after each send.
+inline std::vector<Arrival> turns(int n, const Arrival& one) { return std::vector<Arrival>(static_cast<size_t>(n), one); }
+inline std::vector<Arrival> operator+(std::vector<Arrival> a, const std::vector<Arrival>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
 const Arrival kSilence = {};                    // nothing comes: the wait times out
 const Arrival kGone = {calclink::kLineGone};    // the device goes away
 const Arrival kUserAbort = {calclink::kAborted};  // the user presses a key
