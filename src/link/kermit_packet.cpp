@@ -1,5 +1,7 @@
 #include "link/kermit_packet.h"
 
+#include <algorithm>
+
 #include "link/checks.h"
 
 namespace calclink {
@@ -19,6 +21,9 @@ bool validPrefix(uint8_t c) { return (c >= 33 && c <= 62) || (c >= 96 && c <= 12
 // LEN and 95 characters).
 constexpr int kMaxSkipped = 1200;
 constexpr int kMaxRead = kMaxSkipped + 2 + kMaxBasicLen + 1;
+
+// The most a field sent as tochar (n + 32) can say: tochar(94) is '~'.
+constexpr int kMaxField = 94;
 
 bool usesInitCheck(char type) {
   return type == 'S' || type == 'I' || type == 'R' || type == 'G' || type == 'C' || type == 'E';
@@ -118,7 +123,7 @@ ReadStatus readPacket(BytePort& port, int timeoutMs, int checkType, KermitPacket
 std::string ourSendInit(const Options& options) {
   std::string s;
   s += static_cast<char>(toChar(kMaxBasicLen));               // MAXL
-  s += static_cast<char>(toChar(options.timeoutMs / 1000));   // TIME
+  s += static_cast<char>(toChar(std::min(options.timeoutMs / 1000, kMaxField)));  // TIME, 94 s at most
   s += static_cast<char>(toChar(0));                          // NPAD
   s += static_cast<char>(ctl(0));                             // PADC
   s += static_cast<char>(toChar(13));                         // EOL

@@ -256,6 +256,13 @@ TEST(KermitPacket, OurSendInitAndOurAnswerToTheirs) {
   other.offerRepeats = false;
   EXPECT_EQ(calclink::ourSendInit({}), "~* @-#N3~");
   EXPECT_EQ(calclink::ourSendInit(other), "~% @-#N1 ");
+  // TIME says 94 s at most: a longer timeout (telmix-link takes up to 600 s)
+  // is no character of the field.
+  for (int seconds : {94, 95, 200, 600}) {
+    calclink::Options slow;
+    slow.timeoutMs = seconds * 1000;
+    EXPECT_EQ(calclink::ourSendInit(slow), "~~ @-#N3~") << seconds << " s";
+  }
 
   struct Case {
     const char* what;
