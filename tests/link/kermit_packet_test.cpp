@@ -86,7 +86,9 @@ TEST(KermitPacket, FramingWithThePeersPaddingAndEol) {
   EXPECT_EQ(calclink::framePacket({'Y', 64 + 2, ""}, 1, params), asBytes("\x07\x07\x01#\"Y@\n"));
 }
 
-Arrival packet(char type, int seq, const std::string& data, int check) { return bytes(kermitFrame(type, seq, data, check)); }
+Arrival packet(char type, int seq, const std::string& data, int check) {
+  return bytes(kermitFrame(type, seq, data, check));
+}
 Arrival changed(Arrival a, size_t at, int to) {
   a[at] = to;
   return a;

@@ -80,6 +80,7 @@ struct SendRow {
   Bytes file = kLongFile;
   std::string firstData = "";  // the data of D2, when given
   int pads = 0, padChar = 0, eol = 13;  // the framing of the packets after the S
+  int abortInPause = -1;                // the user's key during this pause (from 0)
 };
 
 void runSend(const SendRow& row) {
@@ -87,6 +88,7 @@ void runSend(const SendRow& row) {
   const std::string peerAck = row.peerAck.empty() ? init(row.check) : row.peerAck;
   for (int k = 0; k < row.at; ++k) script.push_back(k == 0 ? pk('Y', 0, peerAck) : pk('Y', k, "", row.check));
   ScriptedLine line(script + row.replies, false);
+  line.pausesBeforeAbort = row.abortInPause;
   const bool fails = !row.message.empty();
   if (!fails)  // a peer that answers as it should
     line.otherwise = [&](const Bytes& b) { return pk('Y', readSent(b, row.check).seq, "", row.check); };
@@ -128,9 +130,13 @@ TEST(KermitSendTable, EachStateAndWhatArrives) {
       {"the S NAKed: sent again", 0, {pk('N', 0), pk('Y', 0, init(1))}, "S0 S0 F1", ""},
       {"a NAK of packet 1 is no ACK of the S", 0, {pk('N', 1), pk('Y', 0, init(1))}, "S0 S0 F1", ""},
       {"the S's ACK garbled: sent again", 0, {garbled(pk('Y', 0, init(1))), pk('Y', 0, init(1))}, "S0 S0 F1", ""},
+      {"an ACK of another sequence for the S is waited past", 0, {pk('Y', 1, init(1)) + pk('Y', 0, init(1))},
+       "S0 F1 D2", ""},
       {"the S never answered", 0, {}, repeated("S0", 11), "No answer from the calculator"},
       {"an error packet for the S", 0, {pk('E', 0, "Busy")}, "S0", "The calculator says: Busy"},
       {"the user's key at the S", 0, {kUserAbort}, "S0 E0(Cancelled)", "Transfer cancelled"},
+      {"the user's key before the S", 0, {}, "E0(Cancelled)", "Transfer cancelled", 1, "", '3', true, kLongFile, "",
+       0, 0, 13, 0},
       {"the F NAKed: sent again", 1, {pk('N', 1)}, "F1 F1 D2", ""},
       {"a NAK of the next packet acks the F", 1, {pk('N', 2)}, "F1 D2 D3", ""},
       {"a D NAKed: sent again", 3, {pk('N', 3)}, "D3 D3 D4", ""},
@@ -352,6 +358,8 @@ TEST(KermitGetTable, EachStateAndWhatArrives) {
        "I0 R0 " + got},
       {"the R timed out: sent again", std::vector<Arrival>{I, kSilence, S} + serve, "I0 R0 R0 " + got},
       {"an idle server's NAK is waited past", std::vector<Arrival>{I, pk('N', 0) + S} + serve, "I0 R0 " + got},
+      {"an S of another sequence is waited past", std::vector<Arrival>{I, pk('S', 1, init(1)) + S} + serve,
+       "I0 R0 " + got},
       {"eight stray packets count as a try", std::vector<Arrival>{I, times(8, pk('N', 0)), S} + serve,
        "I0 R0 R0 " + got},
       {"the R refused", {I, pk('E', 0, "No such variable")}, "I0 R0", "The calculator says: No such variable"},

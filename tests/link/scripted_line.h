@@ -34,7 +34,9 @@ inline Arrival times(int n, const Arrival& one) {
   return a;
 }
 // Turns of a script, one after each send.
-inline std::vector<Arrival> turns(int n, const Arrival& one) { return std::vector<Arrival>(static_cast<size_t>(n), one); }
+inline std::vector<Arrival> turns(int n, const Arrival& one) {
+  return std::vector<Arrival>(static_cast<size_t>(n), one);
+}
 inline std::vector<Arrival> operator+(std::vector<Arrival> a, const std::vector<Arrival>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;

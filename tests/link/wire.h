@@ -74,10 +74,11 @@ inline SentPacket readSent(const Bytes& b, int checkInForce) {
   p.seq = b[i + 2] - 32;
   p.type = static_cast<char>(b[i + 3]);
   if (end < b.size()) p.eol = b[end];
+  const auto stop = b.begin() + static_cast<long>(end);
   auto fits = [&](int t) {
     if (p.len < 2 + t) return false;
-    const Bytes chars(b.begin() + static_cast<long>(i) + 1, b.begin() + static_cast<long>(end) - t);
-    return blockCheckOf(chars, t) == std::string(b.begin() + static_cast<long>(end) - t, b.begin() + static_cast<long>(end));
+    const Bytes chars(b.begin() + static_cast<long>(i) + 1, stop - t);
+    return blockCheckOf(chars, t) == std::string(stop - t, stop);
   };
   const std::string initTypes = "SIRE";
   if (fits(checkInForce)) p.check = checkInForce;

@@ -144,7 +144,8 @@ TEST(XmodemSendTable, EachStateAndWhatArrives) {
       {"noise is waited past", std::vector<Arrival>{START_D, bytes("zz") + ACK} + turns(3, ACK), clean},
       {"one CAN is waited past", std::vector<Arrival>{START_D, CAN + ACK} + turns(3, ACK), clean},
       {"two CANs end it", {START_D, CAN + CAN}, "B1", cancelled},
-      {"10 NAKs in a row pass", std::vector<Arrival>{START_D} + turns(10, NAK) + acks, repeated("B1", 10) + " " + clean},
+      {"10 NAKs in a row pass", std::vector<Arrival>{START_D} + turns(10, NAK) + acks,
+       repeated("B1", 10) + " " + clean},
       {"the 11th NAK ends it", std::vector<Arrival>{START_D} + turns(11, NAK), repeated("B1", 11) + " CAN", retries},
       {"the user's key waiting for the ACK", {START_D, kUserAbort}, "B1 CAN", "Transfer cancelled"},
       {"the line gone waiting for the ACK", {START_D, kGone}, "B1", "The line to the calculator is gone"},
@@ -198,7 +199,10 @@ TEST(XmodemReceiveTable, EachStateAndWhatArrives) {
            std::vector<Arrival>{block(3), EOT},
        "D ACK " + repeated("NAK", 10) + " ACK " + repeated("NAK", 10) + " ACK ACK", "", Kind::hp, fileOf({1, 2, 3})},
       {"the user's key", {b1, kUserAbort}, "D ACK CAN", "Transfer cancelled"},
+      {"the user's key inside a block", {b1, cut(b2) + kUserAbort}, "D ACK CAN", "Transfer cancelled"},
+      {"the user's key after the EOT", {b1, b2, EOT + kUserAbort}, "D ACK ACK CAN", "Transfer cancelled"},
       {"the line gone", {b1, kGone}, "D ACK", "The line to the calculator is gone"},
+      {"the line gone inside a block", {b1, cut(b2) + kGone}, "D ACK", "The line to the calculator is gone"},
   };
   for (const Row& row : rows) {
     ScriptedLine line(row.script, false);
