@@ -1,5 +1,7 @@
 #include "link/kermit_packet.h"
 
+#include <algorithm>
+
 #include "link/checks.h"
 
 namespace calclink {
@@ -12,9 +14,16 @@ uint8_t ctl(uint8_t c) { return c ^ 64; }
 // other fields use: 33-62 or 96-126.
 bool validPrefix(uint8_t c) { return (c >= 33 && c <= 62) || (c >= 96 && c <= 126); }
 
-// Bytes of the line skipped before a SOH before a read counts as timed out:
-// a noisy line that never falls quiet must not hold a transfer forever.
+// A read counts as timed out once it has skipped this many bytes without a
+// packet: a noisy line that never falls quiet must not hold a transfer
+// forever, SOHs in the noise (each a packet the next one cuts short)
+// included. So a read takes at most these and then the longest packet (SOH,
+// LEN and 95 characters).
 constexpr int kMaxSkipped = 1200;
+constexpr int kMaxRead = kMaxSkipped + 2 + kMaxBasicLen + 1;
+
+// The most a field sent as tochar (n + 32) can say: tochar(94) is '~'.
+constexpr int kMaxField = 94;
 
 bool usesInitCheck(char type) {
   return type == 'S' || type == 'I' || type == 'R' || type == 'G' || type == 'C' || type == 'E';
@@ -57,21 +66,21 @@ std::vector<uint8_t> framePacket(const KermitPacket& packet, int checkType, cons
 }
 
 ReadStatus readPacket(BytePort& port, int timeoutMs, int checkType, KermitPacket& packet) {
-  int skipped = 0;
-  int c = port.receive(timeoutMs);
+  int read = 0;
+  auto next = [&] { return ++read > kMaxRead ? kTimedOut : port.receive(timeoutMs); };
+  int c = next();
   for (;;) {
     if (c == kTimedOut) return ReadStatus::timedOut;
     if (c == kLineGone) return ReadStatus::lineGone;
     if (c == kAborted) return ReadStatus::aborted;
     if (c != kSoh) {
-      if (++skipped > kMaxSkipped) return ReadStatus::timedOut;
-      c = port.receive(timeoutMs);
+      c = next();
       continue;
     }
     // From here a SOH inside the packet starts it over: the packet before
     // it was cut short.
     std::vector<uint8_t> body;
-    c = port.receive(timeoutMs);
+    c = next();
     if (c < 0 || c == kSoh) continue;
     const int len = unChar(static_cast<uint8_t>(c));
     // C-Kermit told MAXL 94 sends LEN 95 (a DEL): taken, as every byte of
@@ -80,7 +89,7 @@ ReadStatus readPacket(BytePort& port, int timeoutMs, int checkType, KermitPacket
     body.push_back(static_cast<uint8_t>(c));
     bool restart = false;
     for (int i = 0; i < len; ++i) {
-      c = port.receive(timeoutMs);
+      c = next();
       if (c < 0) break;
       if (c == kSoh) {
         restart = true;
@@ -89,6 +98,7 @@ ReadStatus readPacket(BytePort& port, int timeoutMs, int checkType, KermitPacket
       body.push_back(static_cast<uint8_t>(c));
     }
     if (restart) continue;
+    if (read > kMaxRead) return ReadStatus::timedOut;
     if (c < 0) return c == kTimedOut ? ReadStatus::bad : (c == kLineGone ? ReadStatus::lineGone : ReadStatus::aborted);
     const char type = static_cast<char>(body[2]);
     auto fits = [&](int t) {
@@ -113,7 +123,7 @@ ReadStatus readPacket(BytePort& port, int timeoutMs, int checkType, KermitPacket
 std::string ourSendInit(const Options& options) {
   std::string s;
   s += static_cast<char>(toChar(kMaxBasicLen));               // MAXL
-  s += static_cast<char>(toChar(options.timeoutMs / 1000));   // TIME
+  s += static_cast<char>(toChar(std::min(options.timeoutMs / 1000, kMaxField)));  // TIME, 94 s at most
   s += static_cast<char>(toChar(0));                          // NPAD
   s += static_cast<char>(ctl(0));                             // PADC
   s += static_cast<char>(toChar(13));                         // EOL
