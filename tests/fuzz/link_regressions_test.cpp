@@ -1,6 +1,7 @@
 // The protocol fuzz drivers' inputs replayed over their own line
 // (link_port.h): the transfers with real peers they are seeded with
-// (seeds/, record-seeds.py) must give the exact file.
+// (seeds/, record-seeds.py) must give the exact file, and the inputs they
+// found faults with (regressions/) the mended behaviour.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -120,6 +121,21 @@ TEST(RecordedTransfer, ReceiversAnswersCarryTheSendThrough) {
     EXPECT_TRUE(r.ok) << seed << ": " << r.message;
     EXPECT_TRUE(allRead(in.answers, in.answersSize, port.at())) << seed;
   }
+}
+
+// A bad block (its number and complement disagree), then the user's key while the receiver waits
+// for the line to fall quiet before its NAK: the wait took the key for the
+// line gone, and ended without the cancel the calculator waits for.
+TEST(LinkFuzzRegression, XmodemKeyWhileTheLineFallsQuietCancels) {
+  Replay replay(fixture("regressions/xmodem-receive-key-after-a-bad-block.bin"));
+  ASSERT_EQ(replay.port.end(), LineEnd::key);
+  Bytes file;
+  const calclink::Result r = calclink::xmodemReceive(replay.port, file, nullptr);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.message, "Transfer cancelled");
+  const Bytes& sent = replay.port.sent;
+  ASSERT_GE(sent.size(), 3u);
+  EXPECT_EQ(Bytes(sent.end() - 3, sent.end()), Bytes(3, 0x18));
 }
 
 }  // namespace
