@@ -267,7 +267,9 @@ Result xmodemReceive(BytePort& port, std::vector<uint8_t>& file, const ProgressF
       ++done.packets;
       done.bytesDone = file.size();
       report();
-    } else if (frame[0] != static_cast<uint8_t>(expected - 1)) {
+    } else if (frame[0] != static_cast<uint8_t>(expected - 1) || file.empty()) {
+      // A block sent again is acknowledged and dropped; before block 1 came
+      // there is none to send again.
       cancel(port);
       return {false, "The calculator's blocks came out of order"};
     }
