@@ -138,4 +138,17 @@ TEST(LinkFuzzRegression, XmodemKeyWhileTheLineFallsQuietCancels) {
   EXPECT_EQ(Bytes(sent.end() - 3, sent.end()), Bytes(3, 0x18));
 }
 
+// A whole block numbered 0 first, then the EOT: taken for block 1 sent
+// again, it ended in a success with no file at all.
+TEST(LinkFuzzRegression, XmodemBlockZeroFirstIsOutOfOrder) {
+  calclink::Options options;
+  options.xmodemStarts = "\x15";
+  Replay replay(fixture("regressions/xmodem-receive-block-0-then-eot.bin"));
+  Bytes file;
+  const calclink::Result r = calclink::xmodemReceive(replay.port, file, nullptr, options);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.message, "The calculator's blocks came out of order");
+  EXPECT_TRUE(file.empty());
+}
+
 }  // namespace
