@@ -55,6 +55,7 @@ Bytes padded(Bytes file) {
 TEST(RecordedTransfer, KermitSendersGiveTheExactFile) {
   const Bytes text = sentFile("seeds/kermit_send/gkermit-receive");
   const Bytes binary = sentFile("seeds/kermit_send/ckermit-receive");
+  ASSERT_TRUE(text.size() > 5 && binary.size() > 8);
   ASSERT_EQ(std::string(text.begin(), text.begin() + 5), "%%HP:");
   ASSERT_EQ(std::string(binary.begin(), binary.begin() + 8), "HPHP48-R");
   // Both peers' text mode sends each LF as CR LF, the CR already in the
