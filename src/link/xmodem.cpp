@@ -142,14 +142,21 @@ Result xmodemReceive(BytePort& port, std::vector<uint8_t>& file, const ProgressF
   int waited = 0, failures = 0, cans = 0;
   uint8_t expected = 1;
   // After a fault: let the line fall quiet, then ask for the block again.
-  auto nak = [&]() -> bool {
+  // kTimedOut once the NAK went, else what ended the wait.
+  auto nak = [&]() -> int {
     for (int n = 0; n < 4096; ++n) {
       const int c = port.receive(300);
       if (c == kTimedOut) break;
-      if (c < 0) return false;
+      if (c < 0) return c;
     }
     const uint8_t b = kNak;
-    return port.send(&b, 1);
+    return port.send(&b, 1) ? kTimedOut : kLineGone;
+  };
+  // A key while the line falls quiet cancels, as a key at any other wait.
+  auto cut = [&](int why) -> Result {
+    if (why != kAborted) return {false, kGone};
+    cancel(port);
+    return {false, "Transfer cancelled"};
   };
   for (;;) {
     if (!started && sendStart) {
@@ -180,7 +187,7 @@ Result xmodemReceive(BytePort& port, std::vector<uint8_t>& file, const ProgressF
         return {false, "Too many retries, the calculator stopped sending"};
       }
       ++done.retries;
-      if (!nak()) return {false, kGone};
+      if (const int why = nak(); why != kTimedOut) return cut(why);
       continue;
     }
     if (c == kEot && started) {
@@ -194,7 +201,7 @@ Result xmodemReceive(BytePort& port, std::vector<uint8_t>& file, const ProgressF
       if (after == kLineGone) return {false, kGone};
       if (after != kTimedOut) {
         ++done.retries;
-        if (!nak()) return {false, kGone};
+        if (const int why = nak(); why != kTimedOut) return cut(why);
         continue;
       }
       const uint8_t ack = kAck;
@@ -248,7 +255,7 @@ Result xmodemReceive(BytePort& port, std::vector<uint8_t>& file, const ProgressF
       }
       ++done.retries;
       report();
-      if (!nak()) return {false, kGone};
+      if (const int why = nak(); why != kTimedOut) return cut(why);
       continue;
     }
     started = true;
@@ -260,7 +267,9 @@ Result xmodemReceive(BytePort& port, std::vector<uint8_t>& file, const ProgressF
       ++done.packets;
       done.bytesDone = file.size();
       report();
-    } else if (frame[0] != static_cast<uint8_t>(expected - 1)) {
+    } else if (frame[0] != static_cast<uint8_t>(expected - 1) || file.empty()) {
+      // A block sent again is acknowledged and dropped; before block 1 came
+      // there is none to send again.
       cancel(port);
       return {false, "The calculator's blocks came out of order"};
     }

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # make-seeds.sh FUZZ-SEEDS SOURCE-DIR OUT: the seed corpora of the fuzz
-# drivers, one folder each under OUT, all made here from the project's own
-# writer, netpbm and the scenario scripts.
+# drivers, one folder each under OUT, made here from the project's own
+# writer, netpbm and the scenario scripts; the protocol drivers' are the
+# transfers with real peers recorded in tests/fuzz/seeds (record-seeds.py).
 set -eu
 seeds=$1 source=$2 out=$3
 rm -rf "$out" && mkdir -p "$out"/{grob_file,serial_receive,pcx_decode,script_parse,file_name_dialog,convert_read}
+cp -r "$source"/tests/fuzz/seeds/. "$out"/
 "$seeds" "$out"
 ppmtopcx -planes=4 "$out/picture.ppm" > "$out/pcx_decode/netpbm.pcx" 2>/dev/null
 # The converter's readers: the picture in every kind they take.

@@ -5,8 +5,13 @@
 # in BUILD-DIR/fuzz-faults/ and the status non-zero.
 set -u
 build=$(realpath "$1") runs=$2
-drivers=(grob_file serial_receive pcx_decode script_parse file_name_dialog convert_read)
-declare -A max_len=([grob_file]=4500 [serial_receive]=4500 [pcx_decode]=16384 [script_parse]=4096 [file_name_dialog]=256 [convert_read]=16384)
+drivers=(grob_file serial_receive pcx_decode script_parse file_name_dialog convert_read
+         kermit_packet kermit_receive kermit_send xmodem_receive xmodem_send)
+# Room for a picture's transfer, text or binary, and some noise (the
+# recorded seeds are 1.1 to 2.5 KB); for single packets, a dozen of them
+# and more noise than a read skips.
+declare -A max_len=([grob_file]=4500 [serial_receive]=4500 [pcx_decode]=16384 [script_parse]=4096 [file_name_dialog]=256 [convert_read]=16384
+                    [kermit_packet]=1400 [kermit_receive]=4096 [kermit_send]=6144 [xmodem_receive]=4096 [xmodem_send]=4096)
 faults_dir=$build/fuzz-faults
 mkdir -p "$faults_dir"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
