@@ -15,6 +15,7 @@ import os
 import shutil
 import subprocess
 import sys
+import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -22,6 +23,7 @@ sys.path.insert(0, HERE)
 import grobref  # noqa: E402
 
 TIMEOUT = 90
+SKIPPED = 77  # ctest's SKIP_RETURN_CODE for these cases
 
 
 def fail(msg):
@@ -243,19 +245,53 @@ def xmodem_receive(link, work, peer_dir, line, picture, text, binary, mode="asci
     return rc == 0 and got == expect
 
 
+def others_pass(path):
+    """Every folder from path up to / lets other users through."""
+    path = os.path.realpath(path)
+    while True:
+        if not os.stat(path).st_mode & 0o001:
+            return False
+        if path == "/":
+            return True
+        path = os.path.dirname(path)
+
+
 def permission_denied(link, work, peer_dir, line, picture, text, binary):
     """A line the user may not open names the group that may, as the editor does."""
     if os.geteuid() != 0:
         print("skipped: needs root to play a user outside the group")
-        return True
-    dev = os.path.realpath(line.a)
-    os.chown(dev, -1, grp.getgrnam("dialout").gr_gid)
-    os.chmod(dev, 0o660)
+        raise SystemExit(SKIPPED)
+    if not shutil.which("setpriv"):
+        print("skipped: no setpriv to play another user")
+        raise SystemExit(SKIPPED)
+    # The other user cannot reach a work folder inside a private one (a
+    # clone in a home of mode 700, mktemp -d): it gets a folder of its own,
+    # under TMPDIR when others may pass there, else under /tmp, with the
+    # program, the picture and the port's name in it.
+    base = os.environ.get("TMPDIR", "/tmp")
+    if not others_pass(base):
+        base = "/tmp"
+    user_dir = tempfile.mkdtemp(prefix="telmix-user.", dir=base)
     try:
-        r = subprocess.run(["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", link, "send", picture,
-                            "--port", line.a], cwd="/", capture_output=True, text=True, timeout=TIMEOUT)
-    except subprocess.TimeoutExpired:
-        fail("telmix-link hung")
+        os.chmod(user_dir, 0o755)
+        user_link = os.path.join(user_dir, "telmix-link")
+        user_picture = os.path.join(user_dir, "in.pgm")
+        user_port = os.path.join(user_dir, "ttyA")
+        shutil.copy(link, user_link)
+        shutil.copy(picture, user_picture)
+        dev = os.path.realpath(line.a)
+        os.symlink(dev, user_port)
+        os.chown(dev, -1, grp.getgrnam("dialout").gr_gid)
+        os.chmod(dev, 0o660)
+        env = {"PATH": "/usr/bin:/bin", "HOME": user_dir, "XDG_CONFIG_HOME": os.path.join(user_dir, "config")}
+        try:
+            r = subprocess.run(["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", user_link, "send",
+                                user_picture, "--port", user_port], cwd=user_dir, env=env, capture_output=True,
+                               text=True, timeout=TIMEOUT)
+        except subprocess.TimeoutExpired:
+            fail("telmix-link hung")
+    finally:
+        shutil.rmtree(user_dir, ignore_errors=True)
     print("telmix-link:", r.stdout.strip(), r.stderr.strip())
     return r.returncode == 1 and "permission denied: add your user to the group dialout" in r.stderr
 
