@@ -7,6 +7,9 @@ fault history-new-step-keeps-redo src/image/picture_history.cpp \
 fault history-keeps-255-steps src/image/picture_history.cpp \
   's/history.steps.size() > static_cast<size_t>(kHistorySteps)/history.steps.size() >= static_cast<size_t>(kHistorySteps)/' \
   "the history keeps one step less than 256"
+fault history-keeps-512-steps src/image/picture_history.h \
+  's/kHistorySteps = 256;/kHistorySteps = 512;/' \
+  "the history keeps the last 512 steps"
 fault history-scroll-mark-outlives-empty-step src/image/picture_history.cpp \
   '/if (history.openCount == 0) {/,/return;/{/openIsScroll = false;/d}' \
   "a scroll that changed nothing marks the next change a scroll, which the next scroll joins"
