@@ -7,6 +7,7 @@
 #include "exchange/grob_file.h"
 #include "exchange/io_error_box.h"
 #include "image/canvas.h"
+#include "platform/dos_files.h"
 
 void openStartPicture(const std::string& path) {
   GrobImage image{};
@@ -23,9 +24,11 @@ void openStartPicture(const std::string& path) {
     return;
   }
   // A 131 x 64 GROB is the file Ctrl+S saves back to; a picture of another
-  // kind or size is never overwritten with GROB text.
+  // kind or size is never overwritten with GROB text. Through a link it is
+  // the file the link points to now, as for L and S: Ctrl+S writes where the
+  // picture came from even when the link is pointed elsewhere meanwhile.
   char stream[kGrobStreamBytes];
-  if (readGrobFileAt(path, stream) == 0) grobSaveBackPath = path;
+  if (readGrobFileAt(path, stream) == 0) grobSaveBackPath = dosfiles::fileBehind(path);
   hidePointer();
   for (int16_t y = 0; y < kGrobHeight; ++y)
     for (int16_t x = 0; x < kGrobWidth; ++x) plotCell(x, y, image.at(x, y));

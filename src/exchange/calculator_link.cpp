@@ -51,8 +51,8 @@ struct ProgressLines {
   }
   void show(const calclink::Progress& p) const {
     const size_t total = p.bytesTotal != 0 ? p.bytesTotal : expected;
-    std::string line = std::to_string(p.packets) +
-                       (settingsfile::currentSettings().link == LinkKind::xmodem ? " blocks, " : " packets, ") +
+    const char* unit = settingsfile::currentSettings().link == LinkKind::xmodem ? " block" : " packet";
+    std::string line = std::to_string(p.packets) + unit + (p.packets == 1 ? ", " : "s, ") +
                        std::to_string(p.bytesDone) + " bytes";
     if (p.bytesTotal != 0) line += " of " + std::to_string(p.bytesTotal);
     if (p.retries != 0) line += ", " + std::to_string(p.retries) + (p.retries == 1 ? " retry" : " retries");

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/editor_fixture.h"
+#include "exchange/grob_file.h"
 #include "platform/headless/script.h"
 
 namespace {
@@ -171,9 +172,12 @@ TEST_F(DispatchHighlightTest, EveryKeyLightsTheIconItsRowNames) {
       {"Esc", 8},  {"Backspace", 24},        {"T", 22},    {"t", 22},    {"E", 4},     {"e", 4},
       {"0", 0},    {"1", 0},    {"2", 0},    {"3", 0},     {"4", 0},     {"5", 0},     {"Ins", 0},
       {"Del", 0},  {"Home", 0}, {"End", 0},  {"PgUp", 0},  {"PgDn", 0},
+      // Ctrl+S (with no file to save back to: the dialog of S), Ctrl+Z, Ctrl+Y.
+      {"code:19", 21}, {"code:26", 0}, {"code:25", 0},
       // Keys without a row.
       {"q", 0},    {"Enter", 0}, {"Tab", 0},
   };
+  grobSaveBackPath.clear();
   for (const Row& row : rows) {
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(headless::keyBytes(row.key, bytes)) << row.key;

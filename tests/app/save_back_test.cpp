@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -98,6 +99,47 @@ TEST_F(SaveBackTest, AfterLCtrlSWritesToTheLoadedFileAndTheDialogOfSStartsEmpty)
   EXPECT_EQ(slurp("pic.grb"), savedFile('3'));
 }
 
+// However the picture came from a symbolic link (telmix LINK, L, S), Ctrl+S
+// writes the file the link pointed to then, and the link stays a link: also
+// when the link points to another file by the time of the save.
+TEST_F(SaveBackTest, ThroughALinkCtrlSWritesTheFileThePictureCameFrom) {
+  const struct {
+    const char* how;
+    bool start;          // the picture is telmix LINK's
+    std::string script;  // else this brings it
+  } cases[] = {
+      {"telmix LINK", true, ""},
+      {"L", false, "key L\nwait 20\ntype LINK.GRB\nkey Enter\nwait 50\n"},
+      {"S", false, "move " + at(0, 0) + "\nclick left\nwait 5\nkey S\nwait 20\ntype LINK.GRB\nkey Enter\nwait 50\n"},
+  };
+  for (const auto& c : cases) {
+    fs::create_directory("REAL");
+    spit("REAL/A.GRB", kermitFile());
+    spit("REAL/B.GRB", kermitFile());
+    fs::create_symlink("REAL/A.GRB", "LINK.GRB");
+    std::memset(workImage.pixels, 0, sizeof workImage.pixels);
+    if (c.start) openStartPicture("LINK.GRB");
+    else play(c.script);
+    ASSERT_EQ(workImage.at(0, 0), 1) << c.how;
+    play(kDrawAndSaveBack);
+    EXPECT_EQ(grobIoError, 0) << c.how;
+    EXPECT_EQ(slurp("REAL/A.GRB"), savedFile('3')) << c.how;
+    EXPECT_EQ(fs::read_symlink("LINK.GRB"), "REAL/A.GRB") << c.how;
+    // The link pointed to B meanwhile: the picture still goes back to A.
+    fs::remove("LINK.GRB");
+    fs::create_symlink("REAL/B.GRB", "LINK.GRB");
+    play("move " + at(2, 0) + "\nclick left\nwait 5\nkey code:19\nwait 50\n");
+    EXPECT_EQ(slurp("REAL/A.GRB"), savedFile('7')) << c.how;
+    EXPECT_EQ(slurp("REAL/B.GRB"), kermitFile()) << c.how;
+    EXPECT_EQ(fs::read_symlink("LINK.GRB"), "REAL/B.GRB") << c.how;
+    EXPECT_EQ(entries(), 2u) << c.how << ": the link and its folder, no temporary";
+    EXPECT_EQ(std::distance(fs::directory_iterator("REAL"), {}), 2) << c.how;
+    fs::remove_all("REAL");
+    fs::remove("LINK.GRB");
+    grobSaveBackPath.clear();
+  }
+}
+
 TEST_F(SaveBackTest, WithNoGrobFileCtrlSAsksForTheName) {
   // A picture of another kind is never written over with GROB text.
   std::string pbm = "P1 131 64\n1";
@@ -105,6 +147,11 @@ TEST_F(SaveBackTest, WithNoGrobFileCtrlSAsksForTheName) {
   spit("start.pbm", pbm + "\n");
   openStartPicture("start.pbm");
   ASSERT_EQ(workImage.at(0, 0), 1);
+  // The dialog left empty saves nothing, and is no failure.
+  const int canvas = vga::pixel(240, 160);
+  play("key code:19\nwait 20\nexpect-pixel 280 160 10\nkey Enter\nwait 50\nexpect-pixel 240 160 " +
+       std::to_string(canvas) + "\n");
+  EXPECT_EQ(entries(), 1u);
   // A refused load is no file to save back to either.
   spit("small.grb", "GROB 16 8 " + std::string(32, '0'));
   play("key L\nwait 20\ntype SMALL.GRB\nkey Enter\nwait 50\nkey Space\nwait 20\n");
@@ -123,6 +170,12 @@ TEST_F(SaveBackTest, AFailedSaveBackShowsTheErrorBoxAndItsReason) {
   EXPECT_NE(grobIoError, 0);
   EXPECT_EQ(slurp("pic.grb"), kermitFile());
   EXPECT_EQ(workImage.at(1, 0), 1);
+  // Writable again, the next Ctrl+S saves and says nothing.
+  ::chmod("pic.grb", 0644);
+  const int canvas = vga::pixel(240, 160);
+  play("key code:19\nwait 50\nexpect-pixel 240 160 " + std::to_string(canvas) + "\n");
+  EXPECT_EQ(grobIoError, 0);
+  EXPECT_EQ(slurp("pic.grb"), savedFile('3'));
 }
 
 TEST_F(SaveBackTest, TelmixFileSaysWhyOnStandardErrorAndInTheMessageBox) {

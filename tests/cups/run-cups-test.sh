@@ -48,9 +48,11 @@ for part in filter daemon cgi-bin monitor notifier driver; do
 done
 cat > "$work/lib/backend/capture" <<'BACKEND'
 #!/bin/sh
-# Keeps each job's bytes in the folder named by the device URI.
+# Keeps each job's bytes in the folder named by the device URI, and beside
+# them its title, options and type, one a line.
 [ $# -eq 0 ] && { echo 'direct capture "Unknown" "Telmix test capture"'; exit 0; }
 out=${DEVICE_URI#capture:}
+printf '%s\n%s\n%s\n' "$3" "$5" "${CONTENT_TYPE:-}" > "$out/job-$1.about"
 if [ -n "${6:-}" ]; then cat "$6"; else cat; fi > "$out/job-$1.part" && mv "$out/job-$1.part" "$out/job-$1"
 BACKEND
 chmod 755 "$work/lib/backend/capture"
@@ -127,6 +129,9 @@ cp "$resource" "$work/TELMIX.TLX"
 run_print() {  # DEVICE
   (cd "$work" && TELMIX_LPT1=$1 timeout 60 "$play" print.play > /dev/null) || fail "telmix-play with $1 failed"
 }
+about() {  # N LINE: what the backend knew of job N: 1 its title, 2 its options, 3 its type
+  sed -n "$2p" "$work/out/job-$1.about"
+}
 wait_job() {  # N: the path of job N, once the backend has written it
   for _ in $(seq 200); do [ -f "$work/out/job-$1" ] && { echo "$work/out/job-$1"; return 0; }; sleep 0.1; done
   fail "job $1 never reached the backend"
@@ -138,12 +143,19 @@ run_print cups:telmix-test:raw
 raw=$(wait_job 1) || exit 1
 cmp -s "$raw" "$work/device.pcl" || fail "the raw job differs from the device's bytes"
 [ "$(head -c 2 "$raw" | od -An -c | tr -d ' ')" = '033E' ] || fail "the raw job does not start with ESC E"
+[ "$(about 1 1)" = "Telmix picture" ] || fail "the raw job's title is \"$(about 1 1)\""
+[ "$(about 1 3)" = application/vnd.cups-raw ] || fail "the raw job went as $(about 1 3)"
 
 # The rendered job: an A4 PNG at 100 dpi. The PCL places the picture's top
 # left at 6 * 200 / 17 = 70 and 9 * 200 / 17 = 105 units of 1/300 inch,
 # so at 100 dpi dot (23 + x, 35 + y) is picture pixel (x, y).
 run_print cups:telmix-test
 png=$(wait_job 2) || exit 1
+# Printed at the print's own size on an A4 sheet, not fitted to a page.
+[ "$(about 2 3)" = image/png ] || fail "the rendered job went as $(about 2 3)"
+for option in media=A4 ppi=100; do
+  about 2 2 | tr ' ' '\n' | grep -qx "$option" || fail "the rendered job has no $option: $(about 2 2)"
+done
 python3 - "$png" <<'CHECK' || fail "the rendered job is not the page"
 import struct, sys, zlib
 data = open(sys.argv[1], "rb").read()

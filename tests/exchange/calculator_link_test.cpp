@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -102,6 +103,29 @@ class CalculatorLinkTest : public EditorFixture {
     for (size_t i = 0; i + 3 < bytes.size(); ++i)
       if (bytes[i] == '\x01') types += bytes[i + 3];
     return types;
+  }
+
+  // A calculator that sends the packets one by one, each after the
+  // program's answer to the one before, as a window-1 sender does.
+  std::thread calculatorSends(std::vector<std::string> packets) {
+    return std::thread([this, packets] {
+      for (const std::string& packet : packets) {
+        calculator_.write(packet);
+        if (!calculator_.awaitInput(5000)) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        calculator_.readAll(0);
+      }
+    });
+  }
+  // The packets of a Kermit send of file as the calculator makes them: 80
+  // bytes of data a packet, no byte that needs quoting.
+  static std::vector<std::string> kermitSendOf(const std::string& file) {
+    std::vector<std::string> packets = {kermitPacket(0, 'S', "~* @-#N1"), kermitPacket(1, 'F', "PIC")};
+    int seq = 2;
+    for (size_t at = 0; at < file.size(); at += 80) packets.push_back(kermitPacket(seq++ & 63, 'D', file.substr(at, 80)));
+    packets.push_back(kermitPacket(seq++ & 63, 'Z', ""));
+    packets.push_back(kermitPacket(seq & 63, 'B', ""));
+    return packets;
   }
 
   PtyPeer calculator_;
@@ -213,6 +237,23 @@ TEST_F(CalculatorLinkTest, AKeyStopsATransferWithTheProtocolsGoodbyeAndChangesNo
   }
 }
 
+// The transfer menu's port is the one the bytes go out on, COM1 to COM4.
+TEST_F(CalculatorLinkTest, TheTransferGoesOutOnTheChosenPort) {
+  ::unsetenv("TELMIX_COM2");
+  for (const int port : {1, 2, 3, 4}) {
+    const std::string variable = "TELMIX_COM" + std::to_string(port);
+    ::setenv(variable.c_str(), calculator_.deviceName().c_str(), 1);
+    comPortNumber = static_cast<uint8_t>(port);
+    setScript("wait 400\n" + messageLineReads(430, "Kermit: PIC to the calculator on COM" + std::to_string(port)) +
+              "key Space\n");
+    exportGrob(true);
+    EXPECT_EQ(packetTypes(sentByProgram()), "SE") << "COM" << port;
+    kbd::clearBuffer();
+    serial::closeAll();
+    ::unsetenv(variable.c_str());
+  }
+}
+
 TEST_F(CalculatorLinkTest, TheCalculatorsErrorIsSaidUntilAKeyAndAWrongSizeAsLSaysIt) {
   const GrobImage before = workImage;
   const auto screenBefore = screen();
@@ -230,23 +271,7 @@ TEST_F(CalculatorLinkTest, TheCalculatorsErrorIsSaidUntilAKeyAndAWrongSizeAsLSay
   // A whole transfer of a picture of another size: refused as L refuses a
   // file, with the I/O error box, its reason below it, and the picture kept.
   sentByProgram();
-  const std::string small = textObject("", 64, 64, 0, 0, 0, "");
-  std::string stream = kermitPacket(0, 'S', "~* @-#N1") + kermitPacket(1, 'F', "PIC");
-  for (size_t at = 0, seq = 2; at < small.size(); at += 80, ++seq) stream += kermitPacket(seq & 63, 'D', small.substr(at, 80));
-  const int dataPackets = static_cast<int>((small.size() + 79) / 80);
-  stream += kermitPacket((2 + dataPackets) & 63, 'Z', "") + kermitPacket((3 + dataPackets) & 63, 'B', "");
-  std::thread sender([this, stream] {
-    // One packet after each answer, as a window-1 sender does.
-    size_t at = 0;
-    while (at < stream.size()) {
-      const size_t end = stream.find('\r', at) + 1;
-      calculator_.write(stream.substr(at, end - at));
-      at = end;
-      if (!calculator_.awaitInput(5000)) return;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      calculator_.readAll(0);
-    }
-  });
+  std::thread sender = calculatorSends(kermitSendOf(textObject("", 64, 64, 0, 0, 0, "")));
   setScript("wait 4000\nexpect-pixel 80 150 15\n" +
             messageLineReads(430, "the calculator sent a GROB of 64 x 64, not 131 x 64") + "key Space\n");
   importGrob(true);
@@ -254,6 +279,47 @@ TEST_F(CalculatorLinkTest, TheCalculatorsErrorIsSaidUntilAKeyAndAWrongSizeAsLSay
   EXPECT_EQ(grobIoError, 1);
   EXPECT_EQ(std::memcmp(before.pixels, workImage.pixels, sizeof before.pixels), 0);
   EXPECT_EQ(screen(), screenBefore);
+}
+
+// A receive says what comes as it comes: the file the calculator names, the
+// packets and bytes so far and the retries, and a bar that measures the
+// bytes against a whole picture's file (the calculator says no size).
+TEST_F(CalculatorLinkTest, AReceiveShowsItsPacketsBytesRetriesAndBar) {
+  const std::string file = textObject("", 131, 64, 10, 3, 0, "");  // 2188 bytes
+  std::vector<std::string> packets = kermitSendOf(file);
+  // The fourth data packet comes once with a bad block check first.
+  std::string damaged = packets[5];
+  damaged[damaged.size() - 2] ^= 1;
+  packets.insert(packets.begin() + 5, damaged);
+  std::vector<std::string> lines;  // every new pair of lines 1 and 2
+  std::vector<std::string> bars;   // where a line 2 gives bytes: "bytes width"
+  host.setPollHook([&](platform::Poll) {
+    const std::string pair = messageLineText(430) + " | " + messageLineText(443);
+    if (!lines.empty() && lines.back() == pair) return;
+    lines.push_back(pair);
+    int width = 0;
+    while (width < 460 && vga::pixel(6 + width, 460) == 1) ++width;
+    const std::string second = messageLineText(443);
+    const size_t comma = second.find(", ");
+    if (comma != std::string::npos) bars.push_back(std::to_string(std::stoi(second.substr(comma + 2))) + " " + std::to_string(width));
+  });
+  std::thread sender = calculatorSends(packets);
+  setScript("wait 10000\n");
+  importGrob(true);
+  sender.join();
+  host.setPollHook(nullptr);
+  EXPECT_EQ(workImage.at(12, 10), 1);
+  const auto seen = [&](const std::string& pair) { return std::find(lines.begin(), lines.end(), pair) != lines.end(); };
+  EXPECT_TRUE(seen("Kermit on COM2: waiting for the calculator's SEND | 1 packet, 0 bytes"));
+  EXPECT_TRUE(seen("Kermit on COM2: PIC from the calculator | 2 packets, 0 bytes"));
+  EXPECT_TRUE(seen("Kermit on COM2: PIC from the calculator | 5 packets, 240 bytes"));
+  EXPECT_TRUE(seen("Kermit on COM2: PIC from the calculator | 5 packets, 240 bytes, 1 retry"));
+  EXPECT_EQ(lines.back(), "Kermit on COM2: PIC from the calculator | 31 packets, 2188 bytes, 1 retry");
+  for (const std::string& bar : bars) {
+    const int bytes = std::stoi(bar), width = std::stoi(bar.substr(bar.find(' ') + 1));
+    EXPECT_EQ(width, 460 * bytes / kGrobFileBytes) << bar;
+  }
+  EXPECT_GT(bars.size(), 28u);
 }
 
 }  // namespace

@@ -35,6 +35,8 @@ class GrobFileTest : public EditorFixture {
     fs::current_path(folder_);
   }
   void TearDown() override {
+    // The files of the test go: Ctrl+S in a later test must not look for them.
+    grobSaveBackPath.clear();
     fs::current_path(previous_);
     fs::remove_all(folder_);
     EditorFixture::TearDown();

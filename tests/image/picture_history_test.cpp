@@ -37,14 +37,79 @@ TEST_F(PictureHistoryTest, OnlyChangesMakeSteps) {
 }
 
 // Every step of a long session, the whole picture each time, holds about a
-// kilobyte; only the last kHistorySteps stay.
+// kilobyte; only the last 256 stay.
 TEST_F(PictureHistoryTest, MemoryStaysBoundedOverALongSession) {
   for (int i = 0; i < 1000; ++i) noteWholePicture();
-  EXPECT_EQ(historyLength(), kHistorySteps);
-  EXPECT_EQ(historyPosition(), kHistorySteps);
-  EXPECT_LE(historyBytes(), static_cast<size_t>(kHistorySteps) * 1200);
+  EXPECT_EQ(historyLength(), 256);
+  EXPECT_EQ(historyPosition(), 256);
+  EXPECT_LE(historyBytes(), size_t{256} * 1200);
   EXPECT_EQ(takeUndoStep().size(), static_cast<size_t>(kGrobBytes));
-  EXPECT_EQ(historyPosition(), kHistorySteps - 1);
+  EXPECT_EQ(historyPosition(), 255);
+}
+
+// Steps 1, 2, 3; two undone; a new step 4 drops 2 and 3: nothing comes back
+// with a redo, and the undos take 4, then 1.
+TEST_F(PictureHistoryTest, ANewStepAfterAnUndoDropsTheUndoneSteps) {
+  for (uint16_t cell : {1, 2, 3}) {
+    notePixelFlip(cell);
+    endPictureStep();
+  }
+  EXPECT_EQ(takeUndoStep(), std::vector<uint16_t>{3});
+  EXPECT_EQ(takeUndoStep(), std::vector<uint16_t>{2});
+  notePixelFlip(4);
+  endPictureStep();
+  EXPECT_EQ(historyLength(), 2);
+  EXPECT_EQ(historyPosition(), 2);
+  EXPECT_TRUE(takeRedoStep().empty());
+  EXPECT_EQ(takeUndoStep(), std::vector<uint16_t>{4});
+  EXPECT_EQ(takeUndoStep(), std::vector<uint16_t>{1});
+  EXPECT_TRUE(takeUndoStep().empty());
+}
+
+// Arrow scrolls in a row are one step; anything else between two scrolls
+// parts them, a Ctrl+Y with nothing to redo too. Each command runs between two step ends, as the main loop
+// runs a key's: s a scroll that changes the picture, e one that changes
+// nothing (an empty picture), p a pen stroke, u Ctrl+Z, r Ctrl+Y.
+TEST_F(PictureHistoryTest, ScrollsInARowAreOneStep) {
+  struct Case {
+    const char* commands;
+    int steps;                  // kept afterwards
+    std::vector<size_t> undos;  // the pixels each undo then takes back
+  };
+  const Case cases[] = {
+      {"ss", 1, {2}},         {"sss", 1, {3}},        {"ses", 1, {2}},
+      {"sps", 3, {1, 1, 1}},  {"eps", 2, {1, 1}},     {"srs", 2, {1, 1}},
+      {"sus", 1, {1}},
+  };
+  for (const Case& c : cases) {
+    forgetPictureHistory();
+    uint16_t cell = 0;
+    for (const char* k = c.commands; *k != '\0'; ++k) {
+      endPictureStep();
+      if (*k == 's' || *k == 'e') continueScrollRun();
+      if (*k == 's' || *k == 'p') notePixelFlip(cell++);
+      if (*k == 'u') takeUndoStep();
+      if (*k == 'r') takeRedoStep();
+      endPictureStep();
+    }
+    EXPECT_EQ(historyLength(), c.steps) << c.commands;
+    std::vector<size_t> undos;
+    for (std::vector<uint16_t> cells; !(cells = takeUndoStep()).empty();) undos.push_back(cells.size());
+    EXPECT_EQ(undos, c.undos) << c.commands;
+    EXPECT_EQ(historyPosition(), 0) << c.commands;
+  }
+}
+
+// The picture the editor starts with is drawn, then the history forgotten:
+// its pixels, not yet a step, go with it.
+TEST_F(PictureHistoryTest, AForgottenHistoryTakesTheChangesNotYetAStep) {
+  plotCell(1, 1, 1);
+  endPictureStep();
+  plotCell(2, 2, 1);
+  forgetPictureHistory();
+  endPictureStep();
+  EXPECT_EQ(historyLength(), 0);
+  EXPECT_TRUE(takeUndoStep().empty());
 }
 
 }  // namespace

@@ -20,7 +20,8 @@ TEST(CupsQueue, DeviceNames) {
   const Case cases[] = {
       {"cups:office", true, "office", false},  {"cups:", true, "", false},
       {"cups:office:raw", true, "office", true}, {"cups::raw", true, "", true},
-      {"cups:a:b", true, "a:b", false},        {"/dev/usb/lp0", false, "", false},
+      {"cups:a:b", true, "a:b", false},        {"cups:a:b:raw", true, "a:b", true},
+      {"/dev/usb/lp0", false, "", false},
       {"printout-cups:x", false, "", false},   {"CUPS:office", false, "", false},
   };
   for (const Case& c : cases) {

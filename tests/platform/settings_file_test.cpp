@@ -54,6 +54,7 @@ TEST(SettingsFile, EachLineAlone) {
       {"baud = 9600 baud", "raw ascii PIC 9600", "baud is one of"},
       {"name = 2PIC", "raw ascii PIC 9600", "name is a letter"},
       {"name = MY PIC", "raw ascii PIC 9600", "name is a letter"},
+      {"name = ABCDEFGHIJKLMNOPQRSTUVWXYZ12345", "raw ascii ABCDEFGHIJKLMNOPQRSTUVWXYZ12345 9600", nullptr},
       {"name = ABCDEFGHIJKLMNOPQRSTUVWXYZ123456", "raw ascii PIC 9600", "name is a letter"},
       {"com5 = /dev/ttyS4", "raw ascii PIC 9600", "unknown key \"com5\""},
       {"colour = 12", "raw ascii PIC 9600", "unknown key"},
@@ -158,6 +159,10 @@ TEST_F(SettingsOnDisk, DevicesComeFromTheOptionsThenTheVariablesThenTheFile) {
   EXPECT_EQ(serial::devicePath(2), "/dev/ttyUSB1");
   EXPECT_FALSE(settingsfile::applyOption("link", "modem", error));
   EXPECT_EQ(settingsfile::currentSettings().link, LinkKind::raw);
+  // A reset forgets the options with the file: the variable counts again.
+  settingsfile::resetSettings();
+  EXPECT_EQ(serial::devicePath(1), "/dev/pts/7");
+  EXPECT_EQ(serial::devicePath(2), "/dev/ttyS1");
 }
 
 }  // namespace

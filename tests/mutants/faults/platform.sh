@@ -1,0 +1,26 @@
+# The settings file and the CUPS queue (see editor.sh for the form).
+
+fault settings-name-30-letters src/platform/settings_file.cpp \
+  's/kLongestName = 31;/kLongestName = 30;/' \
+  "a calculator name of 31 characters is refused"
+fault settings-reset-keeps-option-devices src/platform/settings_file.cpp \
+  '/^void resetSettings() {/,/^}/{/deviceFromOptions/d}' \
+  "a device given as an option outlives a reset of the settings"
+fault settings-hash-always-comment src/platform/settings_file.cpp \
+  "s/if (line\[i\] == '#' \&\& (i == 0 || std::isspace(static_cast<unsigned char>(line\[i - 1\]))))/if (line[i] == '#')/" \
+  "a # inside a value (a device path) starts a comment"
+fault cups-media-letter src/platform/cups_queue.cpp \
+  's/addOption("media", "A4"/addOption("media", "Letter"/' \
+  "the rendered page goes to CUPS as a Letter sheet"
+fault cups-ppi-300 src/platform/cups_queue.cpp \
+  's/std::to_string(page.dotsPerInch).c_str()/"300"/' \
+  "the rendered page goes to CUPS at 300 ppi whatever the print's resolution"
+fault cups-png-sent-as-raw src/platform/cups_queue.cpp \
+  '/format = "image\/png";/d' \
+  "the rendered page goes to CUPS as raw data, not as a PNG"
+fault cups-raw-suffix-first-colon src/platform/cups_queue.cpp \
+  "s/rest.rfind(':')/rest.find(':')/" \
+  "the :raw suffix is looked for after the queue name's first colon"
+fault cups-default-queue-not-looked-up src/platform/cups_queue.cpp \
+  's/return target.queue.empty() ? defaultQueue(cups) : target.queue;/return target.queue;/' \
+  "cups: is refused as a queue with no name instead of going to the server's default queue"
