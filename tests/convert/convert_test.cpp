@@ -176,7 +176,7 @@ TEST(ConvertReaders, SamplesBecomeTheirLevels) {
 // across lines, in either case, read as the editor's own reader reads them.
 TEST(ConvertReaders, AGrobReadsAsTheEditorReadsIt) {
   for (const char* text : {"GROB 8 2 ab3F", "GROB 8 2 aB\r\n3f\r\n", "%%HP: T(3)A(R)F(.);\n GROB\t8 2\n a\n b\n 3\n f\x1a",
-                           "GROB 8 2 A B  3 F\n\n"}) {
+                           "GROB 8 2 A B  3 F\n\n", "\r\n\tGROB 8 2 ab3f"}) {
     SCOPED_TRACE(text);
     const Bytes bytes = bytesOf(text);
     MonoPicture expected;
@@ -641,12 +641,13 @@ TEST_F(ConvertFiles, AGrobKeepsItsOwnSizeUnlessASizeIsAsked) {
   std::string error;
   struct Case {
     int w, h;
+    const char* lead;  // before the keyword, as the editor's L takes it
   };
-  for (const Case c : {Case{16, 8}, Case{131, 80}}) {
-    SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+  for (const Case c : {Case{16, 8, ""}, Case{131, 80, ""}, Case{16, 8, "\r\n  "}}) {
+    SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h) + (*c.lead ? " after blanks" : ""));
     const std::string text =
         "GROB " + std::to_string(c.w) + " " + std::to_string(c.h) + " " + grobDigits(c.w, c.h, checkerInk);
-    ASSERT_TRUE(writeFileWhole(path("in.grob"), bytesOf(text), error));
+    ASSERT_TRUE(writeFileWhole(path("in.grob"), bytesOf(c.lead + text), error));
     ASSERT_TRUE(convertFile(requestFor(path("in.grob"), path("out.png"), true), error)) << error;
     int w = 0, h = 0;
     std::vector<png_byte> grey;
