@@ -71,7 +71,8 @@ class GrobInkSink final : public RowSink {
 bool readMono(std::FILE* file, int width, int height, bool grobKeepsSize, FitMode fit, const MonoOptions& mono,
               MonoPicture& picture, std::string& error) {
   ByteSource source(file);
-  // The kind as the readers are chosen by it.
+  // The kind told as readPicture tells it, so that whatever it reads as a
+  // GROB keeps its size.
   std::vector<unsigned char> head(128);
   head.resize(source.peek(head.data(), head.size()));
   const PictureKind kind = pictureKindOf(head);

@@ -175,8 +175,8 @@ TEST(ConvertReaders, SamplesBecomeTheirLevels) {
 // The digits as the calculator and transfer programs write them, broken
 // across lines, in either case, read as the editor's own reader reads them.
 TEST(ConvertReaders, AGrobReadsAsTheEditorReadsIt) {
-  for (const char* text : {"GROB 8 2 ab3F", "GROB 8 2 aB\r\n3f\r\n", "%%HP: T(3)A(R)F(.);\n GROB\t8 2\n a\n b\n 3\n f\x1a",
-                           "GROB 8 2 A B  3 F\n\n", "\r\n\tGROB 8 2 ab3f"}) {
+  for (const char* text : {"GROB 8 2 ab3F", "GROB 8 2 aB\r\n3f\r\n", "GROB 8 2 A B  3 F\n\n", "\r\n\tGROB 8 2 ab3f",
+                           "%%HP: T(3)A(R)F(.);\n GROB\t8 2\n a\n b\n 3\n f\x1a"}) {
     SCOPED_TRACE(text);
     const Bytes bytes = bytesOf(text);
     MonoPicture expected;
@@ -285,7 +285,8 @@ TEST(ConvertFit, ThePictureLandsCentredInWholePixels) {
       {300, 100, FitMode::stretch, 0, 0, 131, 64},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h) + " mode " + std::to_string(static_cast<int>(c.mode)));
+    SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h) + " in mode " +
+                 std::to_string(static_cast<int>(c.mode)));
     const GreyPicture fitted = fitPicture(blankPicture(c.w, c.h, 0), 131, 64, c.mode);
     EXPECT_EQ(fitted.contentX0, c.x0);
     EXPECT_EQ(fitted.contentY0, c.y0);
@@ -328,8 +329,8 @@ TEST(ConvertFit, EachPixelIsTheAverageOfTheAreaItCovers) {
     std::ifstream in(folder / "out.pgm", std::ios::binary);
     GreyPicture expected;
     std::string error;
-    ASSERT_TRUE(readPictureBytes({std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}, expected, error))
-        << error;
+    const Bytes scaled{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_TRUE(readPictureBytes(scaled, expected, error)) << error;
     const GreyPicture fitted = fitPicture(source, 13, 7, c.mode);
     for (int y = 0; y < 7; ++y)
       for (int x = 0; x < 13; ++x) {
@@ -432,7 +433,8 @@ TEST(ConvertMono, OrderedDitherFollowsBayersMatrix) {
     MonoPicture image;
     greyToMono(blankPicture(16, 10, 255.0f * k / 64), ordered, image);
     for (int y = 0; y < 10; ++y)
-      for (int x = 0; x < 16; ++x) ASSERT_EQ(image.ink[y * 16 + x], kBayer[y % 8][x % 8] >= k) << k << ": " << x << "," << y;
+      for (int x = 0; x < 16; ++x)
+        ASSERT_EQ(image.ink[y * 16 + x], kBayer[y % 8][x % 8] >= k) << k << ": " << x << "," << y;
   }
 }
 

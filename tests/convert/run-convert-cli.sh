@@ -107,6 +107,8 @@ timeout 20 convert disc.png png:- | tmc - piped.grb 2> err.txt || fail "png from
 cmp -s piped.grb disc.png.grb || fail "png from a pipe differs from the file's"
 info=$(tmc disc.png - --to pbm 2> err.txt | timeout 20 pnmfile)
 [ "$info" = "stdin:	PBM plain, 131 by 64" ] || fail "pbm to a pipe: '$info' $(cat err.txt)"
+tmc disc.png - --to pbm 2> err.txt | awk 'length > 70 { long = 1 } END { exit long }' \
+  || fail "a line of the plain PBM is longer than 70 characters $(cat err.txt)"
 tmc disc.png - 2> err.txt && fail "standard output without --to"
 grep -q "needs --to" err.txt || fail "standard output without --to: $(cat err.txt)"
 tmc disc.png /dev/stdout --to grob 2> err.txt | cmp -s - disc.png.grb || fail "/dev/stdout to a pipe: $(cat err.txt)"

@@ -8,6 +8,9 @@ fault kind-pcx-any-line-feed src/convert/read_picture.cpp \
 fault kind-pam-as-pnm src/convert/read_picture.cpp \
   "s/bytes\[1\] <= '6'/bytes[1] <= '7'/" \
   "a PAM file (P7) is handed to the netpbm reader"
+fault kind-grob-keyword-first src/convert/read_picture.cpp \
+  '/  while (lead < bytes.size() \&\& std::isspace(bytes\[lead\])) ++lead;/d' \
+  "a text GROB whose keyword follows a blank line is no picture kind"
 
 # Netpbm.
 fault pnm-16-bit-low-byte-first src/convert/read_pnm.cpp \
@@ -63,6 +66,9 @@ fault grob-text-nibble-high-bit-first src/convert/read_grob.cpp \
   "the leftmost pixel of a GROB digit is taken from its highest bit"
 
 # The fit.
+fault fit-height-scale-from-width src/convert/fit_and_dither.cpp \
+  's/static_cast<double>(height_) \/ sourceHeight;/static_cast<double>(height_) \/ sourceWidth;/' \
+  "the fit's vertical scale is taken against the source's width"
 fault fit-top-rounds-up src/convert/fit_and_dither.cpp \
   's/top = std::floor((height_ - spanY) \/ 2)/top = std::ceil((height_ - spanY) \/ 2)/' \
   "an odd margin above and below puts the extra row on top"
@@ -106,6 +112,9 @@ fault floyd-not-serpentine src/convert/fit_and_dither.cpp \
 fault floyd-ahead-always-right src/convert/fit_and_dither.cpp \
   's/spread(row, x + dx, 7.0 \/ 16);/spread(row, x + 1, 7.0 \/ 16);/' \
   "on the rows run backwards the 7/16 goes behind, to the right"
+fault floyd-next-row-loaded-once src/convert/fit_and_dither.cpp \
+  's/^      if (y + 1 < h)$/      if (y == 0 \&\& h > 1)/' \
+  "Floyd-Steinberg loads the row below only once: from the third row on it dithers old levels and errors"
 fault ordered-no-half-step src/convert/fit_and_dither.cpp \
   's/(bayer\[y % 8\]\[x % 8\] + 0.5) \* 255.0 \/ 64.0/bayer[y % 8][x % 8] * 255.0 \/ 64.0/' \
   "the ordered dither's thresholds are half a step low: black gets holes"
@@ -129,3 +138,8 @@ fault default-fit-stretch src/convert/convert.h \
 fault spool-origin-zero src/convert/byte_source.cpp \
   's/^  origin_ = base;$/  origin_ = 0;/' \
   "a stream copied to a temporary file is sized as if it began there"
+
+# The output.
+fault pbm-lines-of-140 src/convert/write_picture.cpp \
+  's/(x % 35 == 34 || x == w - 1)/(x % 70 == 69 || x == w - 1)/' \
+  "the plain PBM's lines run to 140 characters, past netpbm's 70"
