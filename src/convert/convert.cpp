@@ -71,9 +71,12 @@ class GrobInkSink final : public RowSink {
 bool readMono(std::FILE* file, int width, int height, bool grobKeepsSize, FitMode fit, const MonoOptions& mono,
               MonoPicture& picture, std::string& error) {
   ByteSource source(file);
-  unsigned char head[8];
-  const size_t n = source.peek(head, sizeof head);
-  if (grobKeepsSize && grobFormOf(head, n) != GrobForm::none) {
+  // The kind told as readPicture tells it, so that whatever it reads as a
+  // GROB keeps its size.
+  std::vector<unsigned char> head(128);
+  head.resize(source.peek(head.data(), head.size()));
+  const PictureKind kind = pictureKindOf(head);
+  if (grobKeepsSize && (kind == PictureKind::grobText || kind == PictureKind::grobBinary)) {
     GrobInkSink sink(mono, picture);
     return readPicture(source, sink, error);
   }

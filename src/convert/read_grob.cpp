@@ -116,5 +116,7 @@ bool readBinary(ByteSource& source, RowSink& sink, std::string& error) {
 bool readGrob(ByteSource& source, RowSink& sink, std::string& error) {
   unsigned char head[8];
   const size_t n = source.peek(head, sizeof head);
-  return grobFormOf(head, n) == GrobForm::text ? readText(source, sink, error) : readBinary(source, sink, error);
+  const GrobForm form = grobFormOf(head, n);
+  const bool binary = form == GrobForm::binary48 || form == GrobForm::binary49;
+  return binary ? readBinary(source, sink, error) : readText(source, sink, error);
 }

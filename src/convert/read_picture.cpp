@@ -1,3 +1,4 @@
+#include <cctype>
 #include <cstring>
 
 #include "convert/picture.h"
@@ -11,7 +12,12 @@ PictureKind pictureKindOf(const std::vector<unsigned char>& bytes) {
   if (bytes.size() >= 2 && bytes[0] == 'P' && bytes[1] >= '1' && bytes[1] <= '6')
     return PictureKind::pnm;
   if (startsWith("HPHP48-") || startsWith("HPHP49-")) return PictureKind::grobBinary;
-  if (startsWith("%%HP") || startsWith("GROB")) return PictureKind::grobText;
+  // The text form's keyword may follow blanks and line ends when it has no
+  // "%%HP:" line, as the editor's L takes it.
+  size_t lead = 0;
+  while (lead < bytes.size() && std::isspace(bytes[lead])) ++lead;
+  const bool keyword = bytes.size() - lead >= 4 && std::memcmp(bytes.data() + lead, "GROB", 4) == 0;
+  if (startsWith("%%HP") || keyword) return PictureKind::grobText;
   if (bytes.size() >= 128 && bytes[0] == 0x0A && bytes[2] == 1) return PictureKind::pcx;
   return PictureKind::unknown;
 }

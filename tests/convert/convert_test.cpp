@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <png.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -78,6 +80,25 @@ Bytes cornerPcx(int bits, int planes) {
   return file;
 }
 
+// A PCX whose scan lines are given as they decode (each plane's line after
+// the other), each byte coded as a run of one; header colours from
+// headerPalette, a 256-colour palette at the end when vgaPalette is given.
+Bytes pcxOf(int bits, int planes, int width, int height, int bytesPerLine, const Bytes& lines,
+            const Bytes& headerPalette = {}, const Bytes& vgaPalette = {}) {
+  Bytes file(128, 0);
+  file[0] = 0x0A, file[1] = 5, file[2] = 1, file[3] = static_cast<unsigned char>(bits);
+  file[8] = static_cast<unsigned char>(width - 1), file[10] = static_cast<unsigned char>(height - 1);
+  file[65] = static_cast<unsigned char>(planes), file[66] = static_cast<unsigned char>(bytesPerLine);
+  std::copy(headerPalette.begin(), headerPalette.end(), file.begin() + 16);
+  for (unsigned char v : lines) file.push_back(0xC1), file.push_back(v);
+  if (!vgaPalette.empty()) {
+    file.push_back(0x0C);
+    file.insert(file.end(), vgaPalette.begin(), vgaPalette.end());
+    file.resize(file.size() + 768 - vgaPalette.size(), 0);
+  }
+  return file;
+}
+
 TEST(ConvertReaders, EveryKindReadsTheSamePicture) {
   struct Case {
     const char* name;
@@ -95,6 +116,8 @@ TEST(ConvertReaders, EveryKindReadsTheSamePicture) {
       {"16-colour pcx", cornerPcx(1, 4)},
       {"256-colour pcx", cornerPcx(8, 1)},
       {"24-bit pcx", cornerPcx(8, 3)},
+      // Bits set for white: an empty header palette is black on white.
+      {"1-bit pcx, empty palette", pcxOf(1, 1, 4, 2, 2, {0x70, 0, 0xE0, 0})},
       {"ascii grob", bytesOf("%%HP: T(3)A(R)F(.);\r\nGROB 4 2 1080\r\n")},
       {"ascii grob without header", bytesOf("GROB 4 2 10\n80")},
       {"binary grob", bytesOf(std::string("HPHP48-R") +
@@ -106,6 +129,64 @@ TEST(ConvertReaders, EveryKindReadsTheSamePicture) {
     std::string error;
     ASSERT_TRUE(readPictureBytes(c.bytes, picture, error)) << error;
     expectCornerPicture(picture);
+  }
+}
+
+// Red, green, blue and white, and the grey each becomes: its luminance,
+// 0.299 R + 0.587 G + 0.114 B.
+const std::vector<float> kColourLevels = {76.245f, 149.685f, 29.07f, 255.0f};
+
+TEST(ConvertReaders, SamplesBecomeTheirLevels) {
+  // Header colours: 0 white, 1 red, 2 green, 3 blue.
+  const Bytes colours = {255, 255, 255, 255, 0, 0, 0, 255, 0, 0, 0, 255};
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    std::vector<float> levels;
+  };
+  const std::vector<Case> cases = {
+      {"raw ppm", bytesOf(std::string("P6 4 1 255\n") + std::string("\xff\0\0\0\xff\0\0\0\xff\xff\xff\xff", 12)),
+       kColourLevels},
+      {"plain ppm", bytesOf("P3 4 1 255 255 0 0 0 255 0 0 0 255 255 255 255"), kColourLevels},
+      // High byte first: 0x1000 and 0x0010 of 65535.
+      {"raw pgm 16 bit", bytesOf(std::string("P5 2 1 65535\n") + std::string("\x10\0\0\x10", 4)),
+       {255.0f * 4096 / 65535, 255.0f * 16 / 65535}},
+      // A raw sample past the maximum counts as the maximum.
+      {"raw pgm past maxval", bytesOf(std::string("P5 2 1 100\n") + "\xc8\x32"), {255.0f, 127.5f}},
+      {"24-bit pcx", pcxOf(8, 3, 4, 1, 4, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255}), kColourLevels},
+      {"256-colour pcx", pcxOf(8, 1, 4, 1, 4, {1, 2, 3, 0}, {}, colours), kColourLevels},
+      // Index bit p in plane p: 1 = plane 0, 2 = plane 1, 3 = both.
+      {"16-colour pcx", pcxOf(1, 4, 4, 1, 2, {0xA0, 0, 0x60, 0, 0, 0, 0, 0}, colours), kColourLevels},
+      // Packed pixels, the leftmost in a byte's high bits.
+      {"4-bit packed pcx", pcxOf(4, 1, 4, 1, 2, {0x12, 0x30}, colours), kColourLevels},
+      {"2-bit packed pcx", pcxOf(2, 1, 4, 1, 2, {0x6C, 0}, colours), kColourLevels},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GreyPicture picture;
+    std::string error;
+    ASSERT_TRUE(readPictureBytes(c.bytes, picture, error)) << error;
+    ASSERT_EQ(picture.width, static_cast<int>(c.levels.size()));
+    ASSERT_EQ(picture.height, 1);
+    for (size_t x = 0; x < c.levels.size(); ++x) EXPECT_NEAR(picture.grey[x], c.levels[x], 0.01) << x;
+  }
+}
+
+// The digits as the calculator and transfer programs write them, broken
+// across lines, in either case, read as the editor's own reader reads them.
+TEST(ConvertReaders, AGrobReadsAsTheEditorReadsIt) {
+  for (const char* text : {"GROB 8 2 ab3F", "GROB 8 2 aB\r\n3f\r\n", "GROB 8 2 A B  3 F\n\n", "\r\n\tGROB 8 2 ab3f",
+                           "%%HP: T(3)A(R)F(.);\n GROB\t8 2\n a\n b\n 3\n f\x1a"}) {
+    SCOPED_TRACE(text);
+    const Bytes bytes = bytesOf(text);
+    MonoPicture expected;
+    std::string error;
+    ASSERT_TRUE(parseGrobText(bytes.data(), bytes.size(), expected, error)) << error;
+    GreyPicture picture;
+    ASSERT_TRUE(readPictureBytes(bytes, picture, error)) << error;
+    ASSERT_EQ(picture.width, 8);
+    ASSERT_EQ(picture.height, 2);
+    for (size_t i = 0; i < 16; ++i) EXPECT_EQ(picture.grey[i], expected.ink[i] ? 0.0f : 255.0f) << i;
   }
 }
 
@@ -130,6 +211,9 @@ TEST(ConvertReaders, DamagedFilesAreRefusedWithTheirFault) {
   const std::vector<std::pair<Bytes, std::string>> cases = {
       {{}, "empty"},
       {bytesOf("hello"), "not a picture"},
+      {bytesOf("P7\nWIDTH 2\nHEIGHT 1\nDEPTH 1\nMAXVAL 255\nTUPLTYPE GRAYSCALE\nENDHDR\n\x10\x20"),
+       "not a picture kind"},
+      {bytesOf("\n" + std::string(200, 'a')), "not a picture kind"},
       {png, "PNG"},
       {bytesOf("P2 4 2 15\n0 15 15"), "truncated"},
       {bytesOf("P1 0 2\n"), "bad size"},
@@ -182,6 +266,81 @@ TEST(ConvertFit, ModesKeepOrIgnoreTheAspectRatio) {
   }
 }
 
+// Where a black picture lands: whole pixels of the nearest size that keeps
+// its aspect ratio, an odd pixel of margin on the right or at the bottom,
+// ink there and nowhere else.
+TEST(ConvertFit, ThePictureLandsCentredInWholePixels) {
+  struct Case {
+    int w, h;
+    FitMode mode;
+    int x0, y0, x1, y1;  // the content, [x0, x1) x [y0, y1)
+  };
+  const Case cases[] = {
+      {100, 100, FitMode::fit, 33, 0, 97, 64},   // 64 columns, 67 of margin
+      {50, 200, FitMode::fit, 57, 0, 73, 64},    // 16 columns, 115 of margin
+      {131, 45, FitMode::fit, 0, 9, 131, 54},    // 19 rows of margin
+      {300, 100, FitMode::fit, 0, 10, 131, 54},  // 43.67 rows make 44
+      {300, 100, FitMode::fill, 0, 0, 131, 64},
+      {100, 300, FitMode::fill, 0, 0, 131, 64},
+      {300, 100, FitMode::stretch, 0, 0, 131, 64},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h) + " in mode " +
+                 std::to_string(static_cast<int>(c.mode)));
+    const GreyPicture fitted = fitPicture(blankPicture(c.w, c.h, 0), 131, 64, c.mode);
+    EXPECT_EQ(fitted.contentX0, c.x0);
+    EXPECT_EQ(fitted.contentY0, c.y0);
+    EXPECT_EQ(fitted.contentX1, c.x1);
+    EXPECT_EQ(fitted.contentY1, c.y1);
+    GrobImage image{};
+    greyToGrob(fitted, {}, image);
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 131; ++x)
+        ASSERT_EQ(image.at(x, y), x >= c.x0 && x < c.x1 && y >= c.y0 && y < c.y1) << x << "," << y;
+  }
+}
+
+// Each new pixel is the average over the area it covers, as netpbm's
+// pamscale -linear makes it (its pixel mixing, without gamma): a shrink and
+// an enlargement by factors that are not whole, and a fit with a margin.
+TEST(ConvertFit, EachPixelIsTheAverageOfTheAreaItCovers) {
+  const auto folder = std::filesystem::temp_directory_path() /
+                      ("telmix-convert-scale-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  struct Case {
+    int w, h;
+    FitMode mode;
+    int left, spanW;  // the columns pamscale's picture takes
+  };
+  for (const Case c : {Case{37, 23, FitMode::stretch, 0, 13}, Case{5, 3, FitMode::stretch, 0, 13},
+                       Case{37, 23, FitMode::fit, 1, 11}}) {
+    SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+    GreyPicture source = blankPicture(c.w, c.h);
+    std::string pgm = "P5 " + std::to_string(c.w) + " " + std::to_string(c.h) + " 65535\n";
+    for (int i = 0; i < c.w * c.h; ++i) {
+      const int level = (i * 37 + i * i) % 256;
+      source.grey[i] = static_cast<float>(level);
+      pgm += static_cast<char>(level), pgm += static_cast<char>(level);  // 257 x level, high byte first
+    }
+    std::ofstream(folder / "in.pgm", std::ios::binary) << pgm;
+    const std::string command = "pamscale -linear -width " + std::to_string(c.spanW) + " -height 7 '" +
+                                (folder / "in.pgm").string() + "' > '" + (folder / "out.pgm").string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << "netpbm is needed: " << command;
+    std::ifstream in(folder / "out.pgm", std::ios::binary);
+    GreyPicture expected;
+    std::string error;
+    const Bytes scaled{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_TRUE(readPictureBytes(scaled, expected, error)) << error;
+    const GreyPicture fitted = fitPicture(source, 13, 7, c.mode);
+    for (int y = 0; y < 7; ++y)
+      for (int x = 0; x < 13; ++x) {
+        const bool inside = x >= c.left && x < c.left + c.spanW;
+        EXPECT_NEAR(fitted.at(x, y), inside ? expected.at(x - c.left, y) : 255.0f, 0.01) << x << "," << y;
+      }
+  }
+  std::filesystem::remove_all(folder);
+}
+
 TEST(ConvertFit, AThinLineSurvivesAShrinkAndScaleOneIsExact) {
   GreyPicture wide = blankPicture(524, 256);  // shrinks by 4
   for (int y = 0; y < 256; ++y) wide.grey[static_cast<size_t>(y) * 524 + 201] = 0;
@@ -226,17 +385,57 @@ TEST(ConvertMono, ThresholdOtsuInvertAndGamma) {
 }
 
 // The paper that pads a fitted picture is not part of it: two dark greys
-// still split into ink and paper, whatever the width of the margins.
+// still split into ink and paper, whatever the margins beside or above and
+// below them.
 TEST(ConvertMono, OtsuWeighsThePictureNotItsPadding) {
-  GreyPicture halves = blankPicture(150, 100, 40);
-  for (int y = 0; y < 100; ++y)
-    for (int x = 75; x < 150; ++x) halves.grey[static_cast<size_t>(y) * 150 + x] = 100;
-  GrobImage image{};
-  greyToGrob(fitPicture(halves, 131, 64, FitMode::fit), {}, image);  // columns 17..112
-  EXPECT_EQ(image.at(20, 30), 1);
-  EXPECT_EQ(image.at(100, 30), 0);
-  EXPECT_EQ(image.at(5, 30), 0);
-  EXPECT_EQ(inkCount(image), 48 * 64);
+  struct Case {
+    int w, h, darkColumns;
+    int inkColumns, rows;  // the dark part as fitted
+  };
+  // 150 x 100: columns 17..112 of every row; 262 x 60: rows 17..46.
+  for (const Case c : {Case{150, 100, 75, 48, 64}, Case{262, 60, 130, 65, 30}}) {
+    SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+    GreyPicture halves = blankPicture(c.w, c.h, 40);
+    for (int y = 0; y < c.h; ++y)
+      for (int x = c.darkColumns; x < c.w; ++x) halves.grey[static_cast<size_t>(y) * c.w + x] = 100;
+    const GreyPicture fitted = fitPicture(halves, 131, 64, FitMode::fit);
+    GrobImage image{};
+    greyToGrob(fitted, {}, image);
+    EXPECT_EQ(image.at(fitted.contentX0 + 2, 30), 1);
+    EXPECT_EQ(image.at(fitted.contentX1 - 2, 30), 0);
+    EXPECT_EQ(inkCount(image), c.inkColumns * c.rows);
+  }
+}
+
+// Floyd-Steinberg worked by hand on 2 x 2 of level 80, the first row left
+// to right, the second back: (0,0) is ink and sends 80 x 7/16 = 35 right and
+// 80 x 5/16 = 25, 80 x 1/16 = 5 below; (1,0), now 115, is ink and sends
+// 115 x 3/16 = 21.56 below left and 115 x 5/16 = 35.94 below. (1,1), now
+// 120.94, is ink and sends 52.91 ahead, to the left: (0,1), 179.47, is paper.
+TEST(ConvertMono, FloydSteinbergSpreadsItsErrorAheadAndBelow) {
+  MonoOptions floyd;
+  floyd.dither = DitherMode::floyd;
+  MonoPicture image;
+  greyToMono(blankPicture(2, 2, 80), floyd, image);
+  EXPECT_EQ(image.ink, (std::vector<uint8_t>{1, 1, 0, 1}));
+}
+
+// A flat grey of k / 64 of white inks the cells of Bayer's 8 x 8 matrix
+// from k up: black is all ink, white none.
+TEST(ConvertMono, OrderedDitherFollowsBayersMatrix) {
+  static const int kBayer[8][8] = {
+      {0, 32, 8, 40, 2, 34, 10, 42},  {48, 16, 56, 24, 50, 18, 58, 26}, {12, 44, 4, 36, 14, 46, 6, 38},
+      {60, 28, 52, 20, 62, 30, 54, 22}, {3, 35, 11, 43, 1, 33, 9, 41},   {51, 19, 59, 27, 49, 17, 57, 25},
+      {15, 47, 7, 39, 13, 45, 5, 37},  {63, 31, 55, 23, 61, 29, 53, 21}};
+  MonoOptions ordered;
+  ordered.dither = DitherMode::ordered;
+  for (int k = 0; k <= 64; ++k) {
+    MonoPicture image;
+    greyToMono(blankPicture(16, 10, 255.0f * k / 64), ordered, image);
+    for (int y = 0; y < 10; ++y)
+      for (int x = 0; x < 16; ++x)
+        ASSERT_EQ(image.ink[y * 16 + x], kBayer[y % 8][x % 8] >= k) << k << ": " << x << "," << y;
+  }
 }
 
 TEST(ConvertMono, DitheringAGreyRampKeepsItsMean) {
@@ -296,6 +495,20 @@ TEST_F(ConvertFiles, GrobToPngAndPbmAndBackIsByteForByte) {
     EXPECT_EQ(readAll(path("a.grb")), readAll(path("c.grb"))) << middle;
   }
   EXPECT_EQ(readAll(path("a.grb")).size(), 2211u);
+}
+
+// Without options a picture is fitted with paper beside it and split at
+// Otsu's threshold: a black square of 100 x 100 takes columns 33..96.
+TEST_F(ConvertFiles, ByDefaultAPictureIsFittedBesidePaper) {
+  std::string error;
+  ASSERT_TRUE(writeFileWhole(path("square.pbm"), bytesOf("P4 100 100\n" + std::string(13 * 100, '\xff')), error));
+  ASSERT_TRUE(convertFile(requestFor(path("square.pbm"), path("out.pbm")), error)) << error;
+  GreyPicture out;
+  ASSERT_TRUE(readPictureBytes(readAll(path("out.pbm")), out, error)) << error;
+  ASSERT_EQ(out.width, 131);
+  ASSERT_EQ(out.height, 64);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 131; ++x) ASSERT_EQ(out.at(x, y), x >= 33 && x < 97 ? 0.0f : 255.0f) << x << "," << y;
 }
 
 TEST_F(ConvertFiles, TheGrobWrittenIsWhatTheEditorSaves) {
@@ -430,12 +643,13 @@ TEST_F(ConvertFiles, AGrobKeepsItsOwnSizeUnlessASizeIsAsked) {
   std::string error;
   struct Case {
     int w, h;
+    const char* lead;  // before the keyword, as the editor's L takes it
   };
-  for (const Case c : {Case{16, 8}, Case{131, 80}}) {
-    SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+  for (const Case c : {Case{16, 8, ""}, Case{131, 80, ""}, Case{16, 8, "\r\n  "}}) {
+    SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h) + (*c.lead ? " after blanks" : ""));
     const std::string text =
         "GROB " + std::to_string(c.w) + " " + std::to_string(c.h) + " " + grobDigits(c.w, c.h, checkerInk);
-    ASSERT_TRUE(writeFileWhole(path("in.grob"), bytesOf(text), error));
+    ASSERT_TRUE(writeFileWhole(path("in.grob"), bytesOf(c.lead + text), error));
     ASSERT_TRUE(convertFile(requestFor(path("in.grob"), path("out.png"), true), error)) << error;
     int w = 0, h = 0;
     std::vector<png_byte> grey;

@@ -47,6 +47,24 @@ else
   fail "alpha.png: $(cat err.txt)"
 fi
 
+# An interlaced PNG is the picture the same PNG gives not interlaced, grey
+# and grey with alpha, at a size whose passes end part way; at its own size
+# and dithered, every level counts.
+pgmnoise -randomseed=7 37 23 > noise.pgm 2> /dev/null
+pgmnoise -randomseed=8 37 23 > noise-alpha.pgm 2> /dev/null
+for alpha in "" "-alpha=noise-alpha.pgm"; do
+  # shellcheck disable=SC2086
+  pnmtopng -force $alpha noise.pgm > noise.png 2> /dev/null
+  # shellcheck disable=SC2086
+  pnmtopng -force -interlace $alpha noise.pgm > noise-i.png 2> /dev/null
+  tmc noise.png noise.pbm --force --size 37x23 --dither floyd 2> err.txt &&
+    tmc noise-i.png noise-i.pbm --force --size 37x23 --dither floyd 2>> err.txt &&
+    cmp -s noise.pbm noise-i.pbm || fail "interlaced PNG ${alpha:-without alpha}: differs $(cat err.txt)"
+done
+
+# A 256-colour PCX from a pipe: its palette, at the end, is found all the same.
+cat disc8.pcx | tmc - piped8.grb 2> err.txt && cmp -s piped8.grb disc.png.grb || fail "256-colour PCX from a pipe: $(cat err.txt)"
+
 # GROB to PNG to GROB, byte for byte; options accepted.
 tmc disc.png a.png --to png --dither floyd 2> err.txt || fail "to png: $(cat err.txt)"
 tmc disc.png.grb b.png && tmc b.png b.grb && cmp -s disc.png.grb b.grb \
@@ -89,6 +107,8 @@ timeout 20 convert disc.png png:- | tmc - piped.grb 2> err.txt || fail "png from
 cmp -s piped.grb disc.png.grb || fail "png from a pipe differs from the file's"
 info=$(tmc disc.png - --to pbm 2> err.txt | timeout 20 pnmfile)
 [ "$info" = "stdin:	PBM plain, 131 by 64" ] || fail "pbm to a pipe: '$info' $(cat err.txt)"
+tmc disc.png - --to pbm 2> err.txt | awk 'length > 70 { long = 1 } END { exit long }' \
+  || fail "a line of the plain PBM is longer than 70 characters $(cat err.txt)"
 tmc disc.png - 2> err.txt && fail "standard output without --to"
 grep -q "needs --to" err.txt || fail "standard output without --to: $(cat err.txt)"
 tmc disc.png /dev/stdout --to grob 2> err.txt | cmp -s - disc.png.grb || fail "/dev/stdout to a pipe: $(cat err.txt)"
