@@ -38,7 +38,9 @@ start_timed() {
   XS_APP_PID=$!
 }
 
-# The same as the user nobody, in a folder and home of its own under $USER_DIR.
+# The same as the user nobody, in a folder and home of its own under $USER_DIR
+# with the program and the timer in it: the build may lie in a folder that
+# nobody cannot enter (a home of mode 700, mktemp -d).
 start_timed_user() {
   local out=$2
   XS_APP_DIR="$USER_DIR"
@@ -46,7 +48,7 @@ start_timed_user() {
   (cd "$XS_APP_DIR" &&
     exec setpriv --reuid=nobody --regid=nogroup --clear-groups \
       env -i DISPLAY="$DISPLAY" HOME="$USER_DIR" PATH=/usr/bin:/bin LANG="${LANG:-C.UTF-8}" \
-      python3 "$here/first-frame.py" "$out" "$build/telmix" >stdout 2>stderr) &
+      python3 "$USER_DIR/first-frame.py" "$out" "$USER_DIR/telmix" >stdout 2>stderr) &
   XS_APP_PID=$!
 }
 
@@ -60,7 +62,8 @@ ways=("" surface renderer)
 USER_DIR=""
 if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null && id nobody >/dev/null 2>&1; then
   USER_DIR=$(mktemp -d /tmp/telmix-user.XXXXXX) && chmod 755 "$USER_DIR" &&
-    cp "$build/TELMIX.TLX" "$USER_DIR/" && chown -R nobody "$USER_DIR" && ways+=(user)
+    cp "$build/TELMIX.TLX" "$build/telmix" "$here/first-frame.py" "$USER_DIR/" && chown -R nobody "$USER_DIR" &&
+    ways+=(user)
 fi
 trap 'xs_cleanup; [ -n "$USER_DIR" ] && rm -rf "$USER_DIR"' EXIT
 

@@ -7,7 +7,9 @@ Makes two pseudo-terminals and links their devices to PATH_A and PATH_B.
 Every byte takes 1 / BYTES_PER_S seconds on its way, each direction on its
 own, as on a real line; bare pseudo-terminals have no line time and would
 hide a timeout fault. With FAULT_RATE N > 0, one byte in N (seeded) is
-dropped or has bits flipped.
+dropped or has bits flipped. Each direction draws from a generator of its
+own, so that which of its bytes are hit depends on the seed and their order
+alone, not on how the two directions' bytes happen to interleave.
 """
 import collections
 import os
@@ -33,7 +35,7 @@ def make_end(path):
 
 def main():
     path_a, path_b, rate, seed, faults = sys.argv[1], sys.argv[2], float(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5])
-    rng = random.Random(seed)
+    rngs = [random.Random("%d:%d" % (seed, i)) for i in range(2)]
     ends = [make_end(path_a), make_end(path_b)]
     fds = [ends[0][0], ends[1][0]]
     queues = [collections.deque(), collections.deque()]  # bytes on their way to end 1, end 0
@@ -65,6 +67,7 @@ def main():
             for b in data:
                 at = max(now, free_at[i]) + 1.0 / rate
                 free_at[i] = at
+                rng = rngs[i]
                 if faults and rng.randrange(faults) == 0:
                     if rng.random() < 0.5:
                         continue  # dropped
