@@ -48,7 +48,8 @@ std::vector<uint8_t> framePacket(const KermitPacket& packet, int checkType, cons
 enum class ReadStatus { ok, timedOut, bad, lineGone, aborted };
 // Reads one packet: skips whatever comes before a SOH, takes LEN, reads the
 // rest and checks it with checkType (a send-init kind of packet, S, I, R, G,
-// C or E, or an ACK sent in answer to them, is also tried with type 1).
+// C or E, is also tried with type 1; the ACK of a send-init is read with
+// type 1 by the caller, which knows it waits for one).
 ReadStatus readPacket(BytePort& port, int timeoutMs, int checkType, KermitPacket& packet);
 
 // Our send-init parameters: as a sender (S, I), or as an answer to the

@@ -51,10 +51,10 @@ struct Result {
 };
 
 // The protocols' timing and choices. The defaults suit the calculator: its
-// Kermit is slow, so a packet is waited for 10 s and tried 10 times.
+// Kermit is slow, so a packet is waited for 10 s and sent again up to 10 times.
 struct Options {
   int timeoutMs = 10000;     // one packet's or block's wait for an answer
-  int retries = 10;          // tries of one packet or block before giving up
+  int retries = 10;          // resends of one packet or block after its first try
   int gapMs = 100;           // the pause before each transaction
   int firstWaitMs = 120000;  // a receive's wait for the first packet or block, XModem send's for the start
   char blockCheck = '3';     // the Kermit block check offered: '1', '2' or '3'
