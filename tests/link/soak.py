@@ -115,9 +115,13 @@ def one(link, work, kind, rate, seed, faults, text, picture, real=False):
         ours.kill()
         raise SystemExit("FAIL: telmix-link hung (seed %d)" % seed)
     rc = ours.returncode
-    # After a success the peer finishes its file (socat with lrzsz its last
-    # block first); after a failure nobody may be talking to it any more.
-    finish(peer, (15 if kind.startswith("xmodem") else TIMEOUT) if rc == 0 else 5)
+    # After a send the peer finishes its file (socat with lrzsz its last
+    # block first). After a receive, or a failure, nobody may be talking to
+    # it any more: gkermit -s whose last ACK the line spoilt waits on.
+    if rc == 0 and kind == "kermit_send":
+        finish(peer, TIMEOUT)
+    else:
+        finish(peer, 15 if rc == 0 and kind == "xmodem_send" else 5)
     line.close()
     pad = b"\x1a" * (-len(text) % 128)
     if kind == "kermit_send":
