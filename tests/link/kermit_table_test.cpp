@@ -96,11 +96,7 @@ void runSend(const SendRow& row) {
   options.blockCheck = row.offer;
   options.offerRepeats = row.repeats;
   const calclink::Result r = calclink::kermitSend(line, "PIC", row.file, nullptr, options);
-  EXPECT_EQ(r.ok, !fails) << row.what << ": " << r.message;
-  if (fails) {
-    EXPECT_EQ(r.message, row.message) << row.what;
-  }
-  EXPECT_FALSE(line.runaway) << row.what;
+  expectOutcome(r, line.runaway, row.message, row.what);
   const std::vector<SentPacket> sent = readAll(line, row.check);
   expectTrace(tokensFrom(sent, static_cast<size_t>(row.at)), row.sent, fails, row.what);
   for (const SentPacket& p : sent) {
@@ -220,12 +216,7 @@ void runReceive(const ReceiveRow& row) {
   Bytes file;
   std::string name;
   const calclink::Result r = calclink::kermitReceive(line, file, name, nullptr, options);
-  const bool fails = !row.message.empty();
-  EXPECT_EQ(r.ok, !fails) << row.what << ": " << r.message;
-  EXPECT_FALSE(line.runaway) << row.what;
-  if (fails) {
-    EXPECT_EQ(r.message, row.message) << row.what;
-  } else {
+  if (expectOutcome(r, line.runaway, row.message, row.what)) {
     EXPECT_EQ(std::string(file.begin(), file.end()), std::string(row.at > 2 ? row.at - 2 : 0, 'x') + row.file)
         << row.what;
     EXPECT_EQ(name, "PIC") << row.what;
@@ -379,12 +370,7 @@ TEST(KermitGetTable, EachStateAndWhatArrives) {
     line.pausesBeforeAbort = row.abortInPause;
     Bytes file;
     const calclink::Result r = calclink::kermitGet(line, "PIC", file, nullptr);
-    const bool fails = !row.message.empty();
-    EXPECT_EQ(r.ok, !fails) << row.what << ": " << r.message;
-    EXPECT_FALSE(line.runaway) << row.what;
-    if (fails) {
-      EXPECT_EQ(r.message, row.message) << row.what;
-    } else {
+    if (expectOutcome(r, line.runaway, row.message, row.what)) {
       EXPECT_EQ(std::string(file.begin(), file.end()), "abc") << row.what;
     }
     const std::vector<SentPacket> sent = readAll(line, row.check);

@@ -3,6 +3,8 @@
 // what comes in and what must go out. Time is virtual: a wait on an empty
 // line costs nothing and times out.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <deque>
 #include <functional>
 #include <initializer_list>
@@ -109,5 +111,18 @@ struct ScriptedLine : calclink::BytePort {
     return pauses++ != pausesBeforeAbort;
   }
 };
+
+// The outcome a table's row asks for: a success when message is empty, else
+// exactly that failure, and no runaway clock either way. True when the row
+// wants a success.
+inline bool expectOutcome(const calclink::Result& r, bool runaway, const std::string& message, const char* what) {
+  const bool fails = !message.empty();
+  EXPECT_EQ(r.ok, !fails) << what << ": " << r.message;
+  EXPECT_FALSE(runaway) << what;
+  if (fails) {
+    EXPECT_EQ(r.message, message) << what;
+  }
+  return !fails;
+}
 
 }  // namespace linktest

@@ -108,13 +108,8 @@ struct Row {
   Bytes file = fileOf({1, 2});  // receiver: what it takes
 };
 
-void expectOutcome(const Row& row, const calclink::Result& r, const ScriptedLine& line, const Bytes& file) {
-  const bool fails = !row.message.empty();
-  EXPECT_EQ(r.ok, !fails) << row.what << ": " << r.message;
-  EXPECT_FALSE(line.runaway) << row.what;
-  if (fails) {
-    EXPECT_EQ(r.message, row.message) << row.what;
-  }
+void expectRow(const Row& row, const calclink::Result& r, const ScriptedLine& line, const Bytes& file) {
+  expectOutcome(r, line.runaway, row.message, row.what);
   std::vector<std::string> tokens;
   for (const Bytes& b : line.sent) tokens.push_back(xtoken(b, row.kind, file));
   EXPECT_EQ(joined(tokens), row.sent) << row.what;
@@ -160,7 +155,7 @@ TEST(XmodemSendTable, EachStateAndWhatArrives) {
   for (const Row& row : rows) {
     ScriptedLine line(row.script, true);
     const calclink::Result r = calclink::xmodemSend(line, file, nullptr);
-    expectOutcome(row, r, line, file);
+    expectRow(row, r, line, file);
   }
 }
 
@@ -208,7 +203,7 @@ TEST(XmodemReceiveTable, EachStateAndWhatArrives) {
     ScriptedLine line(row.script, false);
     Bytes file;
     const calclink::Result r = calclink::xmodemReceive(line, file, nullptr);
-    expectOutcome(row, r, line, file);
+    expectRow(row, r, line, file);
     if (row.message.empty()) {
       EXPECT_EQ(file, row.file) << row.what;
     }
