@@ -56,6 +56,11 @@ class HeadlessHost : public platform::Host {
 
  private:
   void advance();
+  bool nextStepDue();
+  void finishClick();
+  bool takeStep(const Step& step);
+  void setButtons(const Step& step);
+  void pushKey(const Step& step);
   void keepRealTime(double before);
   bool applyOutputStep(const Step& step, std::string& message);
   std::string pictureText() const;
