@@ -272,14 +272,9 @@ std::string HeadlessHost::pictureText() const {
   return out;
 }
 
-bool HeadlessHost::applyOutputStep(const Step& step, std::string& message) {
+// The steps on the edited picture: write it, or check one cell or the whole.
+bool HeadlessHost::applyPictureStep(const Step& step, std::string& message) {
   switch (step.kind) {
-    case Step::shot:
-      if (!writeScreenPng(step.text)) {
-        message = where(step) + ": cannot write " + step.text;
-        return false;
-      }
-      return true;
     case Step::picture: {
       if (!picture_) {
         message = where(step) + ": no picture to write";
@@ -289,15 +284,6 @@ bool HeadlessHost::applyOutputStep(const Step& step, std::string& message) {
       out << pictureText();
       if (!out) {
         message = where(step) + ": cannot write " + step.text;
-        return false;
-      }
-      return true;
-    }
-    case Step::expectPixel: {
-      const int got = vga::pixel(step.x, step.y);
-      if (got != step.value) {
-        message = where(step) + ": pixel (" + std::to_string(step.x) + "," + std::to_string(step.y) + ") is colour " +
-                  std::to_string(got) + ", expected " + std::to_string(step.value);
         return false;
       }
       return true;
@@ -325,6 +311,33 @@ bool HeadlessHost::applyOutputStep(const Step& step, std::string& message) {
       }
       return true;
     }
+    default:
+      return true;
+  }
+}
+
+// Shots, pictures and expectations: taken at once, between two polls.
+bool HeadlessHost::applyOutputStep(const Step& step, std::string& message) {
+  switch (step.kind) {
+    case Step::shot:
+      if (!writeScreenPng(step.text)) {
+        message = where(step) + ": cannot write " + step.text;
+        return false;
+      }
+      return true;
+    case Step::expectPixel: {
+      const int got = vga::pixel(step.x, step.y);
+      if (got != step.value) {
+        message = where(step) + ": pixel (" + std::to_string(step.x) + "," + std::to_string(step.y) + ") is colour " +
+                  std::to_string(got) + ", expected " + std::to_string(step.value);
+        return false;
+      }
+      return true;
+    }
+    case Step::picture:
+    case Step::expectCell:
+    case Step::expectPicture:
+      return applyPictureStep(step, message);
     case Step::expectDisplay:
       if (vga::displayEnabled() != (step.value != 0)) {
         message = where(step) + ": the display is " + (vga::displayEnabled() ? "on" : "off");

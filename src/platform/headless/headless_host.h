@@ -63,6 +63,7 @@ class HeadlessHost : public platform::Host {
   void pushKey(const Step& step);
   void keepRealTime(double before);
   bool applyOutputStep(const Step& step, std::string& message);
+  bool applyPictureStep(const Step& step, std::string& message);
   std::string pictureText() const;
   void fail(const std::string& message);
   std::string where(const Step& step) const;
