@@ -135,95 +135,126 @@ void HeadlessHost::delay(unsigned milliseconds) {
 
 void HeadlessHost::advance() {
   for (;;) {
-    if (waitUntil_ >= 0) {
-      if (now_ < waitUntil_) return;
-      waitUntil_ = -1;
-    }
-    if (pendingRelease_) {
-      if (!mouseSeen_) {
-        if (now_ - stepStarted_ > kStuckSeconds)
-          fail(where(steps_[next_ - 1]) + ": the program never read the mouse after the press; it went on with " +
-               pollName(lastPoll_));
-        return;
-      }
-      buttons_ &= static_cast<uint16_t>(~pendingRelease_);
-      mousedrv::notifyButtons(buttons_);
-      pendingRelease_ = 0;
-      pollsSinceStep_ = 0;
-      return;
-    }
-    if (pollsSinceStep_ < 2) {
-      ++pollsSinceStep_;
-      if (pollsSinceStep_ < 2) return;
-    }
-    if (expectingExit_) {
-      if (now_ - stepStarted_ > kStuckSeconds)
-        fail(name_ + ":" + std::to_string(expectExitLine_) +
-             " (expect-exit): the program did not end; it is still waiting for input at its " + pollName(lastPoll_));
-      return;
-    }
+    if (!nextStepDue()) return;
     if (next_ >= steps_.size()) {
       if (end_) end_(false, "");
       return;
     }
     const Step& step = steps_[next_++];
     stepStarted_ = now_;
-    switch (step.kind) {
-      case Step::move:
-        mousedrv::notifyPosition(step.x, step.y);
-        pollsSinceStep_ = 0;
-        return;
-      case Step::motion:
-        // Relative motion, as the captured window delivers it.
-        mousedrv::notifyMotion(step.x, step.y);
-        pollsSinceStep_ = 0;
-        return;
-      case Step::press:
-      case Step::release:
-      case Step::click:
-        if (step.kind == Step::release)
-          buttons_ &= static_cast<uint16_t>(~step.value);
-        else
-          buttons_ |= static_cast<uint16_t>(step.value);
-        mousedrv::notifyButtons(buttons_);
-        if (step.kind == Step::click) {
-          pendingRelease_ = step.value;
-          mouseSeen_ = false;
-        }
-        pollsSinceStep_ = 0;
-        return;
-      case Step::key:
-        for (uint8_t b : step.bytes) {
-          if (b == 0 && step.bytes.size() == 2) {
-            kbd::pushExtended(step.bytes[1]);
-            break;
-          }
-          kbd::pushChar(b);
-        }
-        pollsSinceStep_ = 0;
-        return;
-      case Step::close:
-        platform::requestClose();
-        pollsSinceStep_ = 0;
-        return;
-      case Step::wait:
-        waitUntil_ = now_ + step.value / 1000.0;
-        continue;
-      case Step::machine:
-        continue;
-      case Step::expectExit:
-        expectingExit_ = true;
-        expectExitLine_ = step.line;
-        return;
-      default: {
-        std::string message;
-        if (!applyOutputStep(step, message)) {
-          fail(message);
-          return;
-        }
-        continue;
+    if (!takeStep(step)) return;
+  }
+}
+
+// The next step waits until the program has taken up the last one: a wait has
+// run out, a click's button has come up again, the program has polled twice
+// since, and no expect-exit is still waiting for the end.
+bool HeadlessHost::nextStepDue() {
+  if (waitUntil_ >= 0) {
+    if (now_ < waitUntil_) return false;
+    waitUntil_ = -1;
+  }
+  if (pendingRelease_) {
+    finishClick();
+    return false;
+  }
+  if (pollsSinceStep_ < 2) {
+    ++pollsSinceStep_;
+    if (pollsSinceStep_ < 2) return false;
+  }
+  if (expectingExit_) {
+    if (now_ - stepStarted_ > kStuckSeconds)
+      fail(name_ + ":" + std::to_string(expectExitLine_) +
+           " (expect-exit): the program did not end; it is still waiting for input at its " + pollName(lastPoll_));
+    return false;
+  }
+  return true;
+}
+
+// A click's button comes up only once the program has read the mouse with it
+// down, so that whatever loop runs sees the press.
+void HeadlessHost::finishClick() {
+  if (!mouseSeen_) {
+    if (now_ - stepStarted_ > kStuckSeconds)
+      fail(where(steps_[next_ - 1]) + ": the program never read the mouse after the press; it went on with " +
+           pollName(lastPoll_));
+    return;
+  }
+  buttons_ &= static_cast<uint16_t>(~pendingRelease_);
+  mousedrv::notifyButtons(buttons_);
+  pendingRelease_ = 0;
+  pollsSinceStep_ = 0;
+}
+
+// Plays one step; true when the next may follow at once (the step needs no
+// poll of the program's to be seen).
+bool HeadlessHost::takeStep(const Step& step) {
+  switch (step.kind) {
+    case Step::move:
+      mousedrv::notifyPosition(step.x, step.y);
+      pollsSinceStep_ = 0;
+      return false;
+    case Step::motion:
+      // Relative motion, as the captured window delivers it.
+      mousedrv::notifyMotion(step.x, step.y);
+      pollsSinceStep_ = 0;
+      return false;
+    case Step::press:
+    case Step::release:
+    case Step::click:
+      setButtons(step);
+      pollsSinceStep_ = 0;
+      return false;
+    case Step::key:
+      pushKey(step);
+      pollsSinceStep_ = 0;
+      return false;
+    case Step::close:
+      platform::requestClose();
+      pollsSinceStep_ = 0;
+      return false;
+    case Step::wait:
+      waitUntil_ = now_ + step.value / 1000.0;
+      return true;
+    case Step::machine:
+      return true;
+    case Step::expectExit:
+      expectingExit_ = true;
+      expectExitLine_ = step.line;
+      return false;
+    default: {
+      std::string message;
+      if (!applyOutputStep(step, message)) {
+        fail(message);
+        return false;
       }
+      return true;
     }
+  }
+}
+
+// Press, release or click; a click's release waits for finishClick.
+void HeadlessHost::setButtons(const Step& step) {
+  if (step.kind == Step::release)
+    buttons_ &= static_cast<uint16_t>(~step.value);
+  else
+    buttons_ |= static_cast<uint16_t>(step.value);
+  mousedrv::notifyButtons(buttons_);
+  if (step.kind == Step::click) {
+    pendingRelease_ = step.value;
+    mouseSeen_ = false;
+  }
+}
+
+// A 0 followed by one byte is an extended key (its scan code); anything else
+// goes in as characters.
+void HeadlessHost::pushKey(const Step& step) {
+  for (uint8_t b : step.bytes) {
+    if (b == 0 && step.bytes.size() == 2) {
+      kbd::pushExtended(step.bytes[1]);
+      break;
+    }
+    kbd::pushChar(b);
   }
 }
 
@@ -241,14 +272,9 @@ std::string HeadlessHost::pictureText() const {
   return out;
 }
 
-bool HeadlessHost::applyOutputStep(const Step& step, std::string& message) {
+// The steps on the edited picture: write it, or check one cell or the whole.
+bool HeadlessHost::applyPictureStep(const Step& step, std::string& message) {
   switch (step.kind) {
-    case Step::shot:
-      if (!writeScreenPng(step.text)) {
-        message = where(step) + ": cannot write " + step.text;
-        return false;
-      }
-      return true;
     case Step::picture: {
       if (!picture_) {
         message = where(step) + ": no picture to write";
@@ -258,15 +284,6 @@ bool HeadlessHost::applyOutputStep(const Step& step, std::string& message) {
       out << pictureText();
       if (!out) {
         message = where(step) + ": cannot write " + step.text;
-        return false;
-      }
-      return true;
-    }
-    case Step::expectPixel: {
-      const int got = vga::pixel(step.x, step.y);
-      if (got != step.value) {
-        message = where(step) + ": pixel (" + std::to_string(step.x) + "," + std::to_string(step.y) + ") is colour " +
-                  std::to_string(got) + ", expected " + std::to_string(step.value);
         return false;
       }
       return true;
@@ -294,6 +311,33 @@ bool HeadlessHost::applyOutputStep(const Step& step, std::string& message) {
       }
       return true;
     }
+    default:
+      return true;
+  }
+}
+
+// Shots, pictures and expectations: taken at once, between two polls.
+bool HeadlessHost::applyOutputStep(const Step& step, std::string& message) {
+  switch (step.kind) {
+    case Step::shot:
+      if (!writeScreenPng(step.text)) {
+        message = where(step) + ": cannot write " + step.text;
+        return false;
+      }
+      return true;
+    case Step::expectPixel: {
+      const int got = vga::pixel(step.x, step.y);
+      if (got != step.value) {
+        message = where(step) + ": pixel (" + std::to_string(step.x) + "," + std::to_string(step.y) + ") is colour " +
+                  std::to_string(got) + ", expected " + std::to_string(step.value);
+        return false;
+      }
+      return true;
+    }
+    case Step::picture:
+    case Step::expectCell:
+    case Step::expectPicture:
+      return applyPictureStep(step, message);
     case Step::expectDisplay:
       if (vga::displayEnabled() != (step.value != 0)) {
         message = where(step) + ": the display is " + (vga::displayEnabled() ? "on" : "off");

@@ -56,8 +56,14 @@ class HeadlessHost : public platform::Host {
 
  private:
   void advance();
+  bool nextStepDue();
+  void finishClick();
+  bool takeStep(const Step& step);
+  void setButtons(const Step& step);
+  void pushKey(const Step& step);
   void keepRealTime(double before);
   bool applyOutputStep(const Step& step, std::string& message);
+  bool applyPictureStep(const Step& step, std::string& message);
   std::string pictureText() const;
   void fail(const std::string& message);
   std::string where(const Step& step) const;

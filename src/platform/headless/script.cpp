@@ -37,6 +37,175 @@ bool buttonBit(const std::string& name, int& bit) {
   return true;
 }
 
+// One line of a script cut into its words. `rest` is the line after its first
+// word as it stands, for the steps that take text.
+struct ScriptLine {
+  std::vector<std::string> words;
+  std::string rest;
+};
+
+// `type` keeps the rest of its line, '#' included; every other step ends at a '#'.
+ScriptLine splitLine(const std::string& raw) {
+  ScriptLine line;
+  std::string lead = raw;
+  while (!lead.empty() && std::isspace(static_cast<unsigned char>(lead.front()))) lead.erase(0, 1);
+  const std::string verb = lead.substr(0, lead.find(' '));
+  line.rest = verb.size() < lead.size() ? lead.substr(verb.size() + 1) : "";
+  if (verb != "type") {
+    const size_t hash = lead.find('#');
+    if (hash != std::string::npos) lead = lead.substr(0, hash);
+  }
+  std::istringstream words(lead);
+  for (std::string s; words >> s;) line.words.push_back(s);
+  return line;
+}
+
+// Exactly `count` whole numbers after the step's word.
+bool numbers(const ScriptLine& line, size_t count, std::vector<int>& out) {
+  if (line.words.size() != count + 1) return false;
+  out.resize(count);
+  for (size_t i = 0; i < count; ++i)
+    if (!toInt(line.words[i + 1], out[i])) return false;
+  return true;
+}
+
+// The readers of a step's words: each gets the step with its kind and line
+// set, appends what the line makes, and is false when the words do not fit.
+
+bool readPosition(const ScriptLine& line, Step step, std::vector<Step>& steps) {
+  std::vector<int> n;
+  if (!numbers(line, 2, n)) return false;
+  step.x = n[0];
+  step.y = n[1];
+  steps.push_back(step);
+  return true;
+}
+
+bool readButton(const ScriptLine& line, Step step, std::vector<Step>& steps) {
+  if (line.words.size() != 2 || !buttonBit(line.words[1], step.value)) return false;
+  steps.push_back(step);
+  return true;
+}
+
+bool readKey(const ScriptLine& line, Step step, std::vector<Step>& steps) {
+  if (line.words.size() != 2 || !keyBytes(line.words[1], step.bytes)) return false;
+  steps.push_back(step);
+  return true;
+}
+
+// `type` is one key step a character, all on the same script line.
+bool readTyping(const ScriptLine& line, Step step, std::vector<Step>& steps) {
+  if (line.rest.empty()) return false;
+  for (char c : line.rest) {
+    Step key = step;
+    key.bytes.push_back(static_cast<uint8_t>(c));
+    steps.push_back(key);
+  }
+  return true;
+}
+
+bool readWait(const ScriptLine& line, Step step, std::vector<Step>& steps) {
+  std::vector<int> n;
+  if (!numbers(line, 1, n) || n[0] < 0) return false;
+  step.value = n[0];
+  steps.push_back(step);
+  return true;
+}
+
+bool readCount(const ScriptLine& line, Step step, std::vector<Step>& steps) {
+  std::vector<int> n;
+  if (!numbers(line, 1, n)) return false;
+  step.value = n[0];
+  steps.push_back(step);
+  return true;
+}
+
+bool readFileName(const ScriptLine& line, Step step, std::vector<Step>& steps) {
+  if (line.words.size() != 2) return false;
+  step.text = line.words[1];
+  steps.push_back(step);
+  return true;
+}
+
+bool readNothing(const ScriptLine& line, Step step, std::vector<Step>& steps) {
+  if (line.words.size() != 1) return false;
+  steps.push_back(step);
+  return true;
+}
+
+bool readPointValue(const ScriptLine& line, Step step, std::vector<Step>& steps) {
+  std::vector<int> n;
+  if (!numbers(line, 3, n)) return false;
+  step.x = n[0];
+  step.y = n[1];
+  step.value = n[2];
+  steps.push_back(step);
+  return true;
+}
+
+bool readDisplay(const ScriptLine& line, Step step, std::vector<Step>& steps) {
+  const auto& w = line.words;
+  if (w.size() != 2 || (w[1] != "on" && w[1] != "off")) return false;
+  step.value = w[1] == "on";
+  steps.push_back(step);
+  return true;
+}
+
+bool readText(const ScriptLine& line, Step step, std::vector<Step>& steps) {
+  if (line.rest.empty()) return false;
+  step.text = line.rest;
+  steps.push_back(step);
+  return true;
+}
+
+// What the machine offers, set before the program starts.
+bool readMachine(const ScriptLine& line, Step step, std::vector<Step>& steps) {
+  const auto& w = line.words;
+  if (w.size() == 2 && (w[1] == "no-display" || w[1] == "no-mouse")) {
+    step.text = w[1];
+  } else if (w.size() == 3 && w[1] == "start-time" && toInt(w[2], step.value) && step.value >= 0) {
+    step.text = w[1];
+  } else {
+    return false;
+  }
+  steps.push_back(step);
+  return true;
+}
+
+// How one step's words are read, the kind of step it makes, and what a line
+// whose words do not fit is told.
+struct StepForm {
+  bool (*read)(const ScriptLine& line, Step step, std::vector<Step>& steps);
+  Step::Kind kind;
+  const char* usage;
+};
+
+const std::map<std::string, StepForm>& stepForms() {
+  static const std::map<std::string, StepForm> forms = {
+      {"move", {readPosition, Step::move, "move takes X Y"}},
+      {"motion", {readPosition, Step::motion, "motion takes MX MY"}},
+      {"press", {readButton, Step::press, "press takes left or right"}},
+      {"release", {readButton, Step::release, "release takes left or right"}},
+      {"click", {readButton, Step::click, "click takes left or right"}},
+      {"key", {readKey, Step::key, "unknown key"}},
+      {"type", {readTyping, Step::key, "type needs text"}},
+      {"wait", {readWait, Step::wait, "wait takes milliseconds"}},
+      {"shot", {readFileName, Step::shot, "shot takes a file name"}},
+      {"picture", {readFileName, Step::picture, "picture takes a file name"}},
+      {"expect-picture", {readFileName, Step::expectPicture, "expect-picture takes a file name"}},
+      {"expect-exit", {readNothing, Step::expectExit, "expect-exit takes nothing"}},
+      {"expect-pixel", {readPointValue, Step::expectPixel, "expect-pixel takes X Y VALUE"}},
+      {"expect-cell", {readPointValue, Step::expectCell, "expect-cell takes X Y VALUE"}},
+      {"expect-display", {readDisplay, Step::expectDisplay, "expect-display takes on or off"}},
+      {"expect-output", {readText, Step::expectOutput, "expect-output needs text"}},
+      {"expect-only-output", {readText, Step::expectOnlyOutput, "expect-only-output needs text"}},
+      {"close", {readNothing, Step::close, "close takes nothing"}},
+      {"expect-keys", {readCount, Step::expectKeys, "expect-keys takes a count"}},
+      {"machine", {readMachine, Step::machine, "machine takes no-display, no-mouse or start-time SECONDS"}},
+  };
+  return forms;
+}
+
 }  // namespace
 
 bool keyBytes(const std::string& name, std::vector<uint8_t>& bytes) {
@@ -67,115 +236,18 @@ bool parseScript(const std::string& text, std::vector<Step>& steps, std::string&
   while (std::getline(in, raw)) {
     ++lineNumber;
     if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-    // `type` keeps the rest of its line, '#' included.
-    std::string lead = raw;
-    while (!lead.empty() && std::isspace(static_cast<unsigned char>(lead.front()))) lead.erase(0, 1);
-    std::string verb = lead.substr(0, lead.find(' '));
-    std::string rest = verb.size() < lead.size() ? lead.substr(verb.size() + 1) : "";
-    if (verb != "type") {
-      const size_t hash = lead.find('#');
-      if (hash != std::string::npos) lead = lead.substr(0, hash);
+    const ScriptLine line = splitLine(raw);
+    if (line.words.empty()) continue;
+    std::string why = "unknown step";
+    if (auto form = stepForms().find(line.words[0]); form != stepForms().end()) {
+      Step step;
+      step.kind = form->second.kind;
+      step.line = lineNumber;
+      if (form->second.read(line, step, steps)) continue;
+      why = form->second.usage;
     }
-    std::istringstream words(lead);
-    std::vector<std::string> w;
-    for (std::string s; words >> s;) w.push_back(s);
-    if (w.empty()) continue;
-    verb = w[0];
-
-    Step step;
-    step.line = lineNumber;
-    auto bad = [&](const std::string& why) {
-      error = "line " + std::to_string(lineNumber) + ": " + why + ": " + raw;
-      return false;
-    };
-    auto ints = [&](size_t count, std::vector<int>& out) {
-      if (w.size() != count + 1) return false;
-      out.resize(count);
-      for (size_t i = 0; i < count; ++i)
-        if (!toInt(w[i + 1], out[i])) return false;
-      return true;
-    };
-    std::vector<int> n;
-    if (verb == "move") {
-      if (!ints(2, n)) return bad("move takes X Y");
-      step.kind = Step::move;
-      step.x = n[0];
-      step.y = n[1];
-    } else if (verb == "motion") {
-      if (!ints(2, n)) return bad("motion takes MX MY");
-      step.kind = Step::motion;
-      step.x = n[0];
-      step.y = n[1];
-    } else if (verb == "press" || verb == "release" || verb == "click") {
-      if (w.size() != 2 || !buttonBit(w[1], step.value)) return bad(verb + " takes left or right");
-      step.kind = verb == "press" ? Step::press : verb == "release" ? Step::release : Step::click;
-    } else if (verb == "key") {
-      if (w.size() != 2 || !keyBytes(w[1], step.bytes)) return bad("unknown key");
-      step.kind = Step::key;
-    } else if (verb == "type") {
-      if (rest.empty()) return bad("type needs text");
-      for (char c : rest) {
-        Step k;
-        k.kind = Step::key;
-        k.line = lineNumber;
-        k.bytes.push_back(static_cast<uint8_t>(c));
-        steps.push_back(k);
-      }
-      continue;
-    } else if (verb == "wait") {
-      if (!ints(1, n) || n[0] < 0) return bad("wait takes milliseconds");
-      step.kind = Step::wait;
-      step.value = n[0];
-    } else if (verb == "shot" || verb == "picture") {
-      if (w.size() != 2) return bad(verb + " takes a file name");
-      step.kind = verb == "shot" ? Step::shot : Step::picture;
-      step.text = w[1];
-    } else if (verb == "expect-picture") {
-      if (w.size() != 2) return bad("expect-picture takes a file name");
-      step.kind = Step::expectPicture;
-      step.text = w[1];
-    } else if (verb == "expect-exit") {
-      if (w.size() != 1) return bad("expect-exit takes nothing");
-      step.kind = Step::expectExit;
-    } else if (verb == "expect-pixel" || verb == "expect-cell") {
-      if (!ints(3, n)) return bad(verb + " takes X Y VALUE");
-      step.kind = verb == "expect-pixel" ? Step::expectPixel : Step::expectCell;
-      step.x = n[0];
-      step.y = n[1];
-      step.value = n[2];
-    } else if (verb == "expect-display") {
-      if (w.size() != 2 || (w[1] != "on" && w[1] != "off")) return bad("expect-display takes on or off");
-      step.kind = Step::expectDisplay;
-      step.value = w[1] == "on";
-    } else if (verb == "expect-output") {
-      if (rest.empty()) return bad("expect-output needs text");
-      step.kind = Step::expectOutput;
-      step.text = rest;
-    } else if (verb == "expect-only-output") {
-      if (rest.empty()) return bad("expect-only-output needs text");
-      step.kind = Step::expectOnlyOutput;
-      step.text = rest;
-    } else if (verb == "close") {
-      if (w.size() != 1) return bad("close takes nothing");
-      step.kind = Step::close;
-    } else if (verb == "expect-keys") {
-      if (!ints(1, n)) return bad("expect-keys takes a count");
-      step.kind = Step::expectKeys;
-      step.value = n[0];
-    } else if (verb == "machine") {
-      // What the machine offers, set before the program starts.
-      if (w.size() == 2 && (w[1] == "no-display" || w[1] == "no-mouse")) {
-        step.text = w[1];
-      } else if (w.size() == 3 && w[1] == "start-time" && toInt(w[2], step.value) && step.value >= 0) {
-        step.text = w[1];
-      } else {
-        return bad("machine takes no-display, no-mouse or start-time SECONDS");
-      }
-      step.kind = Step::machine;
-    } else {
-      return bad("unknown step");
-    }
-    steps.push_back(step);
+    error = "line " + std::to_string(lineNumber) + ": " + why + ": " + raw;
+    return false;
   }
   return true;
 }
