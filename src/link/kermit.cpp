@@ -108,56 +108,75 @@ bool settle(Session& s) {
 
 // The receiving half, from the peer's send-init (haveInit false: still to
 // come) to its B. Takes the first file; more files are acknowledged and
-// thrown away.
-Result receiveFiles(Session& s, std::vector<uint8_t>& file, std::string& name, int seq,
-                    std::vector<uint8_t> lastAck, bool haveInit) {
+// thrown away. Its steps answer false when the receive is over, with its
+// result in outcome.
+struct FileReceiver {
+  Session& s;
+  std::vector<uint8_t>& file;
+  std::string& name;
+  int seq;
+  std::vector<uint8_t> lastAck;
+  bool haveInit;
   std::vector<uint8_t> current;
   bool gotFile = false, inFile = false;
   int failures = 0;
   int waited = 0;  // ms spent waiting for the first send-init
-  auto ackPacket = [&](int n, const std::string& data, int checkType) {
+  Result outcome;
+
+  FileReceiver(Session& session, std::vector<uint8_t>& f, std::string& n, int first, std::vector<uint8_t> ack,
+               bool init)
+      : s(session), file(f), name(n), seq(first), lastAck(std::move(ack)), haveInit(init) {}
+
+  bool stop(Result r) {
+    outcome = std::move(r);
+    return false;
+  }
+  bool gone() { return stop({false, "The line to the calculator is gone"}); }
+
+  bool ackPacket(int n, const std::string& data, int checkType) {
     lastAck = framePacket({'Y', n & 63, data}, checkType, s.params);
     return s.port.send(lastAck.data(), lastAck.size());
-  };
-  for (;;) {
-    KermitPacket p;
-    const ReadStatus status = readPacket(s.port, s.options.timeoutMs, s.check, p);
-    if (status == ReadStatus::aborted) return s.aborted(seq);
-    if (status == ReadStatus::lineGone) return {false, "The line to the calculator is gone"};
-    if (status != ReadStatus::ok) {
-      if (!haveInit) {
-        waited += s.options.timeoutMs;
-        if (waited >= s.options.firstWaitMs) return {false, "Nothing came from the calculator"};
-      } else if (++failures > s.options.retries) {
-        return {false, "Too many retries, the calculator stopped sending"};
-      } else {
-        ++s.done.retries;
-        s.report();
-      }
-      const std::vector<uint8_t> nak = framePacket({'N', seq & 63, ""}, s.check, s.params);
-      if (!s.port.send(nak.data(), nak.size())) return {false, "The line to the calculator is gone"};
-      continue;
+  }
+
+  // Nothing whole came: counted, then the packet asked for again.
+  bool nakSilence() {
+    if (!haveInit) {
+      waited += s.options.timeoutMs;
+      if (waited >= s.options.firstWaitMs) return stop({false, "Nothing came from the calculator"});
+    } else if (++failures > s.options.retries) {
+      return stop({false, "Too many retries, the calculator stopped sending"});
+    } else {
+      ++s.done.retries;
+      s.report();
     }
-    if (p.type == 'E') return s.peerError(p);
-    if (p.seq == ((seq - 1) & 63) && !lastAck.empty()) {
-      // Our ACK was lost: the peer sent the packet again.
-      if (!s.port.send(lastAck.data(), lastAck.size())) return {false, "The line to the calculator is gone"};
-      continue;
-    }
-    if (p.seq != (seq & 63)) continue;
+    const std::vector<uint8_t> nak = framePacket({'N', seq & 63, ""}, s.check, s.params);
+    return s.port.send(nak.data(), nak.size()) || gone();
+  }
+
+  // Answers a send-init: its parameters settled with ours, our answer in
+  // the ACK, which goes with the new parameters but the old check.
+  bool answerInit(const KermitPacket& p) {
+    const std::string answer = answerSendInit(p.data, s.options);
+    s.params = settleParams(p.data, answer);
+    const bool sent = ackPacket(seq, answer, 1);
+    s.check = s.params.check;
+    haveInit = true;
+    return sent;
+  }
+
+  enum class Answer { acked, ignored, over };
+
+  // The packet of this sequence number, by its type; with it the count of
+  // failures starts again.
+  Answer answer(const KermitPacket& p) {
     failures = 0;
     bool sent = true;
     switch (p.type) {
-      case 'S': {
-        const std::string answer = answerSendInit(p.data, s.options);
-        s.params = settleParams(p.data, answer);
-        sent = ackPacket(seq, answer, 1);
-        s.check = s.params.check;
-        haveInit = true;
+      case 'S':
+        sent = answerInit(p);
         break;
-      }
       case 'F':
-        if (!haveInit) continue;
+        if (!haveInit) return Answer::ignored;
         inFile = true;
         current.clear();
         if (!gotFile) {
@@ -168,7 +187,7 @@ Result receiveFiles(Session& s, std::vector<uint8_t>& file, std::string& name, i
         sent = ackPacket(seq, "", s.check);
         break;
       case 'D':
-        if (!inFile) continue;
+        if (!inFile) return Answer::ignored;
         {
           const std::vector<uint8_t> bytes = decodeData(p.data, s.params);
           current.insert(current.end(), bytes.begin(), bytes.end());
@@ -185,22 +204,53 @@ Result receiveFiles(Session& s, std::vector<uint8_t>& file, std::string& name, i
         sent = ackPacket(seq, "", s.check);
         break;
       case 'B':
-        sent = ackPacket(seq, "", s.check);
-        if (!sent) return {false, "The line to the calculator is gone"};
-        if (!gotFile) return {false, "The calculator sent no file"};
-        return {true, ""};
+        if (!ackPacket(seq, "", s.check)) gone();
+        else stop(gotFile ? Result{true, ""} : Result{false, "The calculator sent no file"});
+        return Answer::over;
       case 'A':
       case 'X':
         sent = ackPacket(seq, "", s.check);
         break;
       default:
-        continue;  // not a packet a receiver answers
+        return Answer::ignored;  // not a packet a receiver answers
     }
-    if (!sent) return {false, "The line to the calculator is gone"};
-    ++s.done.packets;
-    s.report();
-    seq = (seq + 1) & 63;
+    if (!sent) {
+      gone();
+      return Answer::over;
+    }
+    return Answer::acked;
   }
+
+  Result run() {
+    for (;;) {
+      KermitPacket p;
+      const ReadStatus status = readPacket(s.port, s.options.timeoutMs, s.check, p);
+      if (status == ReadStatus::aborted) return s.aborted(seq);
+      if (status == ReadStatus::lineGone) return {false, "The line to the calculator is gone"};
+      if (status != ReadStatus::ok) {
+        if (!nakSilence()) return outcome;
+        continue;
+      }
+      if (p.type == 'E') return s.peerError(p);
+      if (p.seq == ((seq - 1) & 63) && !lastAck.empty()) {
+        // Our ACK was lost: the peer sent the packet again.
+        if (!s.port.send(lastAck.data(), lastAck.size())) return {false, "The line to the calculator is gone"};
+        continue;
+      }
+      if (p.seq != (seq & 63)) continue;
+      const Answer answered = answer(p);
+      if (answered == Answer::over) return outcome;
+      if (answered == Answer::ignored) continue;
+      ++s.done.packets;
+      s.report();
+      seq = (seq + 1) & 63;
+    }
+  }
+};
+
+Result receiveFiles(Session& s, std::vector<uint8_t>& file, std::string& name, int seq,
+                    std::vector<uint8_t> lastAck, bool haveInit) {
+  return FileReceiver(s, file, name, seq, std::move(lastAck), haveInit).run();
 }
 
 }  // namespace
