@@ -58,10 +58,17 @@ bool readScreenPcx(ByteSource& source, unsigned width, unsigned height, unsigned
 
 double luminance(double r, double g, double b) { return 0.299 * r + 0.587 * g + 0.114 * b; }
 
-}  // namespace
-
-bool readPcx(ByteSource& source, RowSink& sink, std::string& error) {
+// What the header says of the picture: its size and how its pixels are laid
+// out, with the header itself, which holds the palette of up to 16 colours.
+struct PcxHeader {
   unsigned char bytes[128];
+  unsigned bits = 0, planes = 0, bytesPerLine = 0, width = 0, height = 0;
+  bool mono = false, planar = false, packed = false, indexed = false, truecolour = false;
+};
+
+// The header, checked: a size the data can hold and a kind this reader knows.
+bool readHeader(ByteSource& source, PcxHeader& header, std::string& error) {
+  unsigned char* bytes = header.bytes;
   if (source.read(bytes, 128) != 128) {
     error = "a truncated PCX file";
     return false;
@@ -93,9 +100,19 @@ bool readPcx(ByteSource& source, RowSink& sink, std::string& error) {
     error = "a PCX file whose lines are shorter than its width";
     return false;
   }
-  double palette[256];
-  size_t dataEnd = kMaxFileBytes;  // where the runs end: the palette, or the end
-  if (indexed) {
+  header.bits = bits, header.planes = planes, header.bytesPerLine = bytesPerLine;
+  header.width = width, header.height = height;
+  header.mono = mono, header.planar = planar, header.packed = packed;
+  header.indexed = indexed, header.truecolour = truecolour;
+  return true;
+}
+
+// The grey of each colour, and where the runs end: before the palette that
+// ends a 256-colour file (read first, from the end), else at the file's end.
+bool readPalette(ByteSource& source, const PcxHeader& header, double* palette, size_t& dataEnd,
+                 std::string& error) {
+  dataEnd = kMaxFileBytes;
+  if (header.indexed) {
     unsigned char end[769];
     size_t total = 0;
     if (!source.tail(769, end, total) || total < 128 + 769 || end[0] != 0x0C) {
@@ -105,66 +122,109 @@ bool readPcx(ByteSource& source, RowSink& sink, std::string& error) {
     dataEnd = total - 769;
     for (int k = 0; k < 256; ++k) palette[k] = luminance(end[1 + 3 * k], end[2 + 3 * k], end[3 + 3 * k]);
   } else {
+    const unsigned char* bytes = header.bytes;
     for (int k = 0; k < 16; ++k)
       palette[k] = luminance(bytes[16 + 3 * k], bytes[17 + 3 * k], bytes[18 + 3 * k]);
     // A 1-bit file whose header palette is empty is black on white.
-    if (mono && palette[0] == palette[1]) palette[0] = 0, palette[1] = 255;
+    if (header.mono && palette[0] == palette[1]) palette[0] = 0, palette[1] = 255;
   }
+  return true;
+}
 
-  if (planar && planes == 4 && bytesPerLine <= 80 && height <= kUnpackLines)
-    return readScreenPcx(source, width, height, bytesPerLine, palette, sink, error);
-
-  const size_t lineBytes = static_cast<size_t>(planes) * bytesPerLine;
-  std::vector<unsigned char> line(lineBytes);
-  std::vector<float> grey(width);
-  sink.begin(static_cast<int>(width), static_cast<int>(height));
+// Where the runs stand. Runs may cross from one plane's line into the next,
+// and from line to line, so what is left of one outlasts the line.
+struct Runs {
+  Runs(ByteSource& source, size_t dataEnd) : source(source), dataEnd(dataEnd) {}
   // The next byte of the runs, -1 at their end.
-  auto next = [&]() { return source.position() < dataEnd ? source.get() : -1; };
-  // Runs may cross from one plane's line into the next, and from line to line.
+  int next() { return source.position() < dataEnd ? source.get() : -1; }
+
+  ByteSource& source;
+  size_t dataEnd;  // where the runs end: the palette, or the end
   size_t pending = 0;
   unsigned char pendingValue = 0;
-  for (unsigned y = 0; y < height; ++y) {
-    for (size_t filled = 0; filled < lineBytes;) {
-      if (pending == 0) {
-        int byte = next();
-        if (byte < 0) {
-          error = "a truncated PCX file";
-          return false;
-        }
-        if ((byte & 0xC0) == 0xC0) {
-          pending = byte & 0x3F;
-          byte = next();
-          if (byte < 0) {
-            error = "a truncated PCX file";
-            return false;
-          }
-        } else {
-          pending = 1;
-        }
-        pendingValue = static_cast<unsigned char>(byte);
-        continue;
-      }
-      line[filled++] = pendingValue;
-      --pending;
+};
+
+// The next run: a count (top two bits set) and the value it repeats, or a
+// value that stands once. False if the runs end first.
+bool readRun(Runs& runs) {
+  int byte = runs.next();
+  if (byte < 0) return false;
+  if ((byte & 0xC0) == 0xC0) {
+    runs.pending = byte & 0x3F;
+    byte = runs.next();
+    if (byte < 0) return false;
+  } else {
+    runs.pending = 1;
+  }
+  runs.pendingValue = static_cast<unsigned char>(byte);
+  return true;
+}
+
+// One scan line, each plane's line after the other. False if the runs end
+// first.
+bool unpackLine(Runs& runs, std::vector<unsigned char>& line) {
+  for (size_t filled = 0; filled < line.size();) {
+    if (runs.pending == 0) {
+      if (!readRun(runs)) return false;
+      continue;
     }
-    for (unsigned x = 0; x < width; ++x) {
-      double level = 0;
-      if (truecolour) {
-        level = luminance(line[x], line[bytesPerLine + x], line[2 * bytesPerLine + x]);
-      } else if (indexed) {
-        level = palette[line[x]];
-      } else if (packed) {
-        const unsigned bit = x * bits;
-        level = palette[(line[bit / 8] >> (8 - bits - bit % 8)) & ((1u << bits) - 1)];
-      } else {
-        unsigned index = 0;
-        for (unsigned p = 0; p < planes; ++p)
-          index |= ((line[p * bytesPerLine + x / 8] >> (7 - x % 8)) & 1u) << p;
-        level = palette[index];
-      }
-      grey[x] = static_cast<float>(level);
+    line[filled++] = runs.pendingValue;
+    --runs.pending;
+  }
+  return true;
+}
+
+// The grey of each pixel of one scan line, whatever its kind.
+void greyOfLine(const PcxHeader& header, const std::vector<unsigned char>& line,
+                const double* palette, std::vector<float>& grey) {
+  const unsigned bits = header.bits, planes = header.planes, bytesPerLine = header.bytesPerLine;
+  for (unsigned x = 0; x < header.width; ++x) {
+    double level = 0;
+    if (header.truecolour) {
+      level = luminance(line[x], line[bytesPerLine + x], line[2 * bytesPerLine + x]);
+    } else if (header.indexed) {
+      level = palette[line[x]];
+    } else if (header.packed) {
+      const unsigned bit = x * bits;
+      level = palette[(line[bit / 8] >> (8 - bits - bit % 8)) & ((1u << bits) - 1)];
+    } else {
+      unsigned index = 0;
+      for (unsigned p = 0; p < planes; ++p)
+        index |= ((line[p * bytesPerLine + x / 8] >> (7 - x % 8)) & 1u) << p;
+      level = palette[index];
     }
+    grey[x] = static_cast<float>(level);
+  }
+}
+
+// Every kind but the screen's: the runs up to dataEnd, a scan line at a time.
+bool readLines(ByteSource& source, const PcxHeader& header, const double* palette, size_t dataEnd,
+               RowSink& sink, std::string& error) {
+  std::vector<unsigned char> line(static_cast<size_t>(header.planes) * header.bytesPerLine);
+  std::vector<float> grey(header.width);
+  sink.begin(static_cast<int>(header.width), static_cast<int>(header.height));
+  Runs runs(source, dataEnd);
+  for (unsigned y = 0; y < header.height; ++y) {
+    if (!unpackLine(runs, line)) {
+      error = "a truncated PCX file";
+      return false;
+    }
+    greyOfLine(header, line, palette, grey);
     sink.row(static_cast<int>(y), grey.data());
   }
   return true;
+}
+
+}  // namespace
+
+bool readPcx(ByteSource& source, RowSink& sink, std::string& error) {
+  PcxHeader header;
+  if (!readHeader(source, header, error)) return false;
+  double palette[256];
+  size_t dataEnd = 0;
+  if (!readPalette(source, header, palette, dataEnd, error)) return false;
+  if (header.planar && header.planes == 4 && header.bytesPerLine <= 80 && header.height <= kUnpackLines)
+    return readScreenPcx(source, header.width, header.height, header.bytesPerLine, palette, sink,
+                         error);
+  return readLines(source, header, palette, dataEnd, sink, error);
 }

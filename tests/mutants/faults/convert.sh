@@ -31,7 +31,7 @@ fault pcx-24-bit-planes-swapped src/convert/read_pcx.cpp \
   's/luminance(line\[x\], line\[bytesPerLine + x\], line\[2 \* bytesPerLine + x\])/luminance(line[2 * bytesPerLine + x], line[bytesPerLine + x], line[x])/' \
   "a 24-bit PCX's red and blue planes are taken for each other"
 fault pcx-empty-palette-kept src/convert/read_pcx.cpp \
-  '/if (mono \&\& palette\[0\] == palette\[1\])/d' \
+  '/if (header.mono \&\& palette\[0\] == palette\[1\])/d' \
   "a 1-bit PCX whose header palette is empty comes out all one level"
 fault pcx-packed-low-bits-first src/convert/read_pcx.cpp \
   's/(8 - bits - bit % 8)/(bit % 8)/' \
@@ -40,7 +40,7 @@ fault pcx-run-count-five-bits src/convert/read_pcx.cpp \
   's/pending = byte \& 0x3F;/pending = byte \& 0x1F;/' \
   "a PCX run counts only up to 31"
 fault pcx-runs-end-with-the-line src/convert/read_pcx.cpp \
-  's/^    for (size_t filled = 0; filled < lineBytes;) {$/    pending = 0;\n&/' \
+  's/^  for (size_t filled = 0; filled < line.size();) {$/  runs.pending = 0;\n&/' \
   "a PCX run that crosses into the next scan line is cut at the line's end"
 
 # PNG.
