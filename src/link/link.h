@@ -74,7 +74,8 @@ enum class KermitReceived { file, peerIsIdleServer };
 // name (S, F, D..., Z, B).
 Outcome<> kermitSend(BytePort& port, const std::string& name, const std::vector<uint8_t>& file,
                   const ProgressFn& progress, const Options& options = {});
-// Kermit, as a plain receiver: the user types SEND on the calculator.
+// Kermit, as a plain receiver: the user types SEND on the calculator. Ends
+// as peerIsIdleServer, with no file, only when options.endAtIdleServer.
 Outcome<KermitReceived> kermitReceive(BytePort& port, std::vector<uint8_t>& file, std::string& name,
                                       const ProgressFn& progress, const Options& options = {});
 // Kermit, as a client of the calculator's SERVER: asks for name (R).

@@ -15,6 +15,7 @@ namespace {
 
 constexpr uint8_t kSoh = 0x01, kStx = 0x02, kEot = 0x04, kAck = 0x06, kNak = 0x15, kCan = 0x18;
 constexpr size_t kBlock = 128;
+constexpr const char* kPeerCancelledReason = "The calculator cancelled the transfer";  // its CANs
 
 enum class Check { sum, crc, hpCrc };
 
@@ -61,7 +62,7 @@ Outcome<Check> awaitStart(BytePort& port, const Options& options) {
     if (c == kNak) return Check::sum;
     if (c == 'C') return Check::crc;
     if (c == 'D') return Check::hpCrc;
-    if (c == kCan) return failure("The calculator cancelled the transfer");
+    if (c == kCan) return failure(kPeerCancelledReason);
   }
 }
 
@@ -96,7 +97,7 @@ Outcome<> sendBlock(BytePort& port, const std::vector<uint8_t>& frame, Progress&
       if (c == kLineGone) return failure(kLineGoneReason);
       if (c == kTimedOut || c == kNak || c == 'C' || c == 'D') break;
       if (c == kAck) return {};
-      if (c == kCan && ++cans >= 2) return failure("The calculator cancelled the transfer");
+      if (c == kCan && ++cans >= 2) return failure(kPeerCancelledReason);
     }
   }
   cancel(port);
@@ -301,7 +302,7 @@ struct BlockReceiver {
       case A::askAgainAfterSilence: return askAgain(false);
       case A::countCancel:
         if (++cans < 2) return {};
-        return failure("The calculator cancelled the transfer");
+        return failure(kPeerCancelledReason);
       case A::ignore:
       case A::awaitQuiet: return {};
       case A::acknowledgeEnd: return acknowledgeEnd();
