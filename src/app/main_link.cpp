@@ -237,14 +237,19 @@ int main(int argc, char** argv) {
   tty::catchInterrupts();
   const calclink::ProgressFn progress = progressBar();
 
-  calclink::Result result;
+  Outcome<> result;
   std::string name;
   if (command == "send") {
     result = kermit ? calclink::kermitSend(port, settings.name, file, progress, settings.options)
                     : calclink::xmodemSend(port, file, progress, settings.options);
   } else if (command == "receive") {
-    result = kermit ? calclink::kermitReceive(port, file, name, progress, settings.options)
-                    : calclink::xmodemReceive(port, file, progress, settings.options);
+    if (kermit) {
+      const Outcome<calclink::KermitReceived> received =
+          calclink::kermitReceive(port, file, name, progress, settings.options);
+      if (!received) result = received.failure();
+    } else {
+      result = calclink::xmodemReceive(port, file, progress, settings.options);
+    }
   } else {
     name = words[1];
     result = calclink::kermitGet(port, name, file, progress, settings.options);
@@ -253,7 +258,7 @@ int main(int argc, char** argv) {
   tty::drainOutput(port.device);
   tty::closeDevice(port.device);
   if (progress) std::fputc('\n', stderr);
-  if (!result.ok) return fail(result.message);
+  if (!result.ok()) return fail(result.reason());
   if (command == "send") {
     std::printf("telmix-link: sent %s (%zu bytes) by %s\n", kermit ? settings.name.c_str() : words[1].c_str(),
                 file.size(), protocolName);

@@ -85,12 +85,12 @@ void showLinkFailure(const std::string& message) {
 
 // The end of a transfer: the message box goes; a failure is said first, an
 // abort is not (the user asked for it).
-void finish(const calclink::Result& result, const EditorSerialPort& port) {
-  if (result.ok || port.aborted()) {
+void finish(const Outcome<>& result, const EditorSerialPort& port) {
+  if (result.ok() || port.aborted()) {
     removeMessageBox();
     return;
   }
-  showLinkFailure(result.message.empty() ? "the transfer failed" : result.message);
+  showLinkFailure(result.reason().empty() ? "the transfer failed" : result.reason());
 }
 
 // The line at the settings' speed, with DTR and RTS on both ways, as the raw
@@ -103,43 +103,6 @@ bool openLine() {
 }
 
 void showOpenFault() { showTransferFault(portName(), serial::devicePath(activePort()), "cannot be opened"); }
-
-// A plain Kermit receive with an eye on what comes: a calculator in its
-// SERVER mode never sends by itself but NAKs now and then while it idles.
-// Such a NAK before any send-init ends the receive (as a line gone, so that
-// nothing is sent back), and the picture is then asked for by name.
-class ServerWatch : public calclink::BytePort {
- public:
-  explicit ServerWatch(calclink::BytePort& line) : line_(line) {}
-  bool send(const uint8_t* data, size_t size) override { return line_.send(data, size); }
-  void discardInput() override { line_.discardInput(); }
-  bool pause(int ms) override { return line_.pause(ms); }
-  int receive(int timeoutMs) override {
-    const int c = line_.receive(timeoutMs);
-    if (c < 0 || sendInitSeen_) return c;
-    // SOH, LEN, SEQ, TYPE: the fourth byte of a packet is its type.
-    if (c == kSoh) {
-      place_ = 1;
-    } else if (place_ > 0 && ++place_ == 4) {
-      place_ = 0;
-      if (c == 'S') sendInitSeen_ = true;
-      if (c == 'N') {
-        serverSeen_ = true;
-        return calclink::kLineGone;
-      }
-    }
-    return c;
-  }
-  bool serverSeen() const { return serverSeen_; }
-
- private:
-  static constexpr int kSoh = 1;
-  calclink::BytePort& line_;
-  int place_ = 0;  // 0: outside a packet; 1..3: SOH, LEN, SEQ read
-  bool sendInitSeen_ = false;
-  bool serverSeen_ = false;
-};
-
 
 }  // namespace
 
@@ -222,8 +185,8 @@ void sendByProtocol(const std::string& fileText) {
                       file.size(), {}};
   lines.begin();
   const auto progress = [&lines](const calclink::Progress& p) { lines.show(p); };
-  const calclink::Result result = settings.link == LinkKind::xmodem ? calclink::xmodemSend(port, file, progress)
-                                                                : calclink::kermitSend(port, settings.name, file, progress);
+  const Outcome<> result = settings.link == LinkKind::xmodem ? calclink::xmodemSend(port, file, progress)
+                                                         : calclink::kermitSend(port, settings.name, file, progress);
   serial::endTransfer(activePort());
   box.restore();
   finish(result, port);
@@ -257,14 +220,17 @@ void receiveByProtocol() {
     lines.show(p);
   };
   std::vector<uint8_t> file;
-  calclink::Result result;
+  Outcome<> result;
   if (xmodem) {
     result = calclink::xmodemReceive(port, file, progress);
   } else {
-    ServerWatch watch(port);
+    // A calculator in its SERVER mode is asked for the picture by name.
+    calclink::Options options;
+    options.endAtIdleServer = true;
     std::string name;
-    result = calclink::kermitReceive(watch, file, name, progress);
-    if (watch.serverSeen()) {
+    const Outcome<calclink::KermitReceived> received = calclink::kermitReceive(port, file, name, progress, options);
+    if (!received) result = received.failure();
+    else if (received.value() == calclink::KermitReceived::peerIsIdleServer) {
       lines.what = "Kermit on " + portName() + ": asking the calculator's SERVER for " + settings.name;
       lines.begin();
       result = calclink::kermitGet(port, settings.name, file, progress);
@@ -273,7 +239,7 @@ void receiveByProtocol() {
   serial::endTransfer(activePort());
   box.restore();
   finish(result, port);
-  if (!result.ok || port.aborted()) return;
+  if (!result.ok() || port.aborted()) return;
   // What arrived whole but is no 131 x 64 GROB is refused as L refuses it.
   // The message box names why while the box is up, as for a raw receive.
   if (!loadCalculatorFile(file, &grobIoReason)) {

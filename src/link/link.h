@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/outcome.h"
+
 namespace calclink {
 
 // What receive() gives besides a byte 0..255.
@@ -45,11 +47,6 @@ struct Progress {
 };
 using ProgressFn = std::function<void(const Progress&)>;
 
-struct Result {
-  bool ok = false;
-  std::string message;  // on failure, in plain words for one message line
-};
-
 // The protocols' timing and choices. The defaults suit the calculator: its
 // Kermit is slow, so a packet is waited for 10 s and sent again up to 10 times.
 struct Options {
@@ -63,25 +60,34 @@ struct Options {
   // calculators' HP CRC, NAK (0x15) for the checksum, 'C' for CRC-16.
   std::string xmodemStarts = "D\x15";
   uint8_t xmodemPad = 0x1A;  // fills the last block of a send
+  // A calculator in its SERVER mode never sends by itself but NAKs now and
+  // then while it idles. With this on, such a NAK before any send-init ends
+  // a plain Kermit receive (nothing is sent back): the caller then asks the
+  // server for the file by name. Off, the NAK is waited past.
+  bool endAtIdleServer = false;
 };
+
+// How a plain Kermit receive that did not fail ended.
+enum class KermitReceived { file, peerIsIdleServer };
 
 // Kermit, as a sender: to a calculator in RECV or SERVER mode, the file as
 // name (S, F, D..., Z, B).
-Result kermitSend(BytePort& port, const std::string& name, const std::vector<uint8_t>& file,
+Outcome<> kermitSend(BytePort& port, const std::string& name, const std::vector<uint8_t>& file,
                   const ProgressFn& progress, const Options& options = {});
-// Kermit, as a plain receiver: the user types SEND on the calculator.
-Result kermitReceive(BytePort& port, std::vector<uint8_t>& file, std::string& name,
-                     const ProgressFn& progress, const Options& options = {});
+// Kermit, as a plain receiver: the user types SEND on the calculator. Ends
+// as peerIsIdleServer, with no file, only when options.endAtIdleServer.
+Outcome<KermitReceived> kermitReceive(BytePort& port, std::vector<uint8_t>& file, std::string& name,
+                                      const ProgressFn& progress, const Options& options = {});
 // Kermit, as a client of the calculator's SERVER: asks for name (R).
-Result kermitGet(BytePort& port, const std::string& name, std::vector<uint8_t>& file,
-                 const ProgressFn& progress, const Options& options = {});
+Outcome<> kermitGet(BytePort& port, const std::string& name, std::vector<uint8_t>& file,
+                    const ProgressFn& progress, const Options& options = {});
 
 // XModem, 128-byte blocks: the calculator's XRECV and XSEND.
-Result xmodemSend(BytePort& port, const std::vector<uint8_t>& file, const ProgressFn& progress,
-                  const Options& options = {});
+Outcome<> xmodemSend(BytePort& port, const std::vector<uint8_t>& file, const ProgressFn& progress,
+                     const Options& options = {});
 // The file as received, padding of the last block included; the caller cuts
 // it at the object's own length.
-Result xmodemReceive(BytePort& port, std::vector<uint8_t>& file, const ProgressFn& progress,
-                     const Options& options = {});
+Outcome<> xmodemReceive(BytePort& port, std::vector<uint8_t>& file, const ProgressFn& progress,
+                        const Options& options = {});
 
 }  // namespace calclink

@@ -6,6 +6,8 @@
 
 #include "link/checks.h"
 #include "link/link.h"
+#include "link/reasons.h"
+#include "link/receive_states.h"
 
 namespace calclink {
 
@@ -13,6 +15,7 @@ namespace {
 
 constexpr uint8_t kSoh = 0x01, kStx = 0x02, kEot = 0x04, kAck = 0x06, kNak = 0x15, kCan = 0x18;
 constexpr size_t kBlock = 128;
+constexpr const char* kPeerCancelledReason = "The calculator cancelled the transfer";  // its CANs
 
 enum class Check { sum, crc, hpCrc };
 
@@ -33,34 +36,33 @@ void cancel(BytePort& port) {
   port.send(cans, sizeof cans);
 }
 
-const char* kGone = "The line to the calculator is gone";
-
 void report(const ProgressFn& progress, const Progress& done) {
   if (progress) progress(done);
 }
 
-// The receiver's start character says which check it wants: {true} once it
-// came, with check set to the one it asked for.
-Result awaitStart(BytePort& port, const Options& options, Check& check) {
+// The user's key: the sender hears of it by the cancel.
+Failure cancelled(BytePort& port) {
+  cancel(port);
+  return failure(kCancelledReason);
+}
+
+// The receiver's start character says which check it wants: that check,
+// once it came.
+Outcome<Check> awaitStart(BytePort& port, const Options& options) {
   int waited = 0;
   for (;;) {
     const int c = port.receive(options.timeoutMs);
-    if (c == kAborted) {
-      cancel(port);
-      return {false, "Transfer cancelled"};
-    }
-    if (c == kLineGone) return {false, kGone};
+    if (c == kAborted) return cancelled(port);
+    if (c == kLineGone) return failure(kLineGoneReason);
     if (c == kTimedOut) {
       waited += options.timeoutMs;
-      if (waited >= options.firstWaitMs) return {false, "No answer from the calculator"};
+      if (waited >= options.firstWaitMs) return failure(kNoAnswerReason);
       continue;
     }
-    if (c == kNak) check = Check::sum;
-    else if (c == 'C') check = Check::crc;
-    else if (c == 'D') check = Check::hpCrc;
-    else if (c == kCan) return {false, "The calculator cancelled the transfer"};
-    else continue;
-    return {true, ""};
+    if (c == kNak) return Check::sum;
+    if (c == 'C') return Check::crc;
+    if (c == 'D') return Check::hpCrc;
+    if (c == kCan) return failure(kPeerCancelledReason);
   }
 }
 
@@ -75,51 +77,45 @@ std::vector<uint8_t> blockFrame(const std::vector<uint8_t>& file, size_t b, Chec
   return frame;
 }
 
-// Sends one block until its ACK comes: {true} once it did.
-Result sendBlock(BytePort& port, const std::vector<uint8_t>& frame, Progress& done, const ProgressFn& progress,
-                 const Options& options) {
+// Sends one block until its ACK comes.
+Outcome<> sendBlock(BytePort& port, const std::vector<uint8_t>& frame, Progress& done, const ProgressFn& progress,
+                    const Options& options) {
   int cans = 0;
   for (int attempt = 0; attempt <= options.retries; ++attempt) {
     if (attempt > 0) {
       ++done.retries;
       report(progress, done);
     }
-    if (!port.send(frame.data(), frame.size())) return {false, kGone};
+    if (!port.send(frame.data(), frame.size())) return failure(kLineGoneReason);
     for (;;) {
       // The receiver drives the retries: after a bad block it waits for
       // the line to fall quiet, then NAKs. Our own timeout is twice its,
       // so that a resend never keeps its line busy; it only covers a lost
       // NAK.
       const int c = port.receive(2 * options.timeoutMs);
-      if (c == kAborted) {
-        cancel(port);
-        return {false, "Transfer cancelled"};
-      }
-      if (c == kLineGone) return {false, kGone};
+      if (c == kAborted) return cancelled(port);
+      if (c == kLineGone) return failure(kLineGoneReason);
       if (c == kTimedOut || c == kNak || c == 'C' || c == 'D') break;
-      if (c == kAck) return {true, ""};
-      if (c == kCan && ++cans >= 2) return {false, "The calculator cancelled the transfer"};
+      if (c == kAck) return {};
+      if (c == kCan && ++cans >= 2) return failure(kPeerCancelledReason);
     }
   }
   cancel(port);
-  return {false, "Too many retries, the calculator stopped answering"};
+  return failure(kReceiverStoppedReason);
 }
 
 // The end of the file: EOT until the receiver acknowledges it.
-Result sendEnd(BytePort& port, Progress& done, const Options& options) {
+Outcome<> sendEnd(BytePort& port, Progress& done, const Options& options) {
   for (int attempt = 0; attempt <= options.retries; ++attempt) {
     const uint8_t eot = kEot;
-    if (!port.send(&eot, 1)) return {false, kGone};
+    if (!port.send(&eot, 1)) return failure(kLineGoneReason);
     const int c = port.receive(options.timeoutMs);
-    if (c == kAck) return {true, ""};
-    if (c == kAborted) {
-      cancel(port);
-      return {false, "Transfer cancelled"};
-    }
-    if (c == kLineGone) return {false, kGone};
+    if (c == kAck) return {};
+    if (c == kAborted) return cancelled(port);
+    if (c == kLineGone) return failure(kLineGoneReason);
     ++done.retries;
   }
-  return {false, "The calculator did not confirm the end of the file"};
+  return failure("The calculator did not confirm the end of the file");
 }
 
 Check checkOf(uint8_t start) { return start == 'C' ? Check::crc : start == 'D' ? Check::hpCrc : Check::sum; }
@@ -132,8 +128,16 @@ bool fits(const std::vector<uint8_t>& frame, size_t size, Check k) {
              std::vector<uint8_t>(frame.begin() + 2 + static_cast<long>(size), frame.end());
 }
 
-// A receive between the bytes of the line. Its steps answer false when the
-// receive is over, with its result in outcome.
+// One read of the line: what xmodemReceiveMove takes, and the block when
+// one came whole.
+struct BlockRead {
+  XmodemEvent event;
+  std::vector<uint8_t> frame = {};  // the block number, its complement, the data and the check
+  size_t size = 0;                  // the data's length
+};
+
+// A receive: the sequence of blocks (run) over one read of the line at a
+// time (readBlock), the states and their moves xmodemReceiveMove's.
 struct BlockReceiver {
   BytePort& port;
   std::vector<uint8_t>& file;
@@ -145,88 +149,68 @@ struct BlockReceiver {
   const int startWaitMs;
   Check check;
   Progress done;
+  XmodemState state = XmodemState::starting;
   size_t startIndex = 0;
-  bool started = false, sendStart = true;
+  bool startDue = true;  // the next start character goes before the next read
   int waited = 0, failures = 0, cans = 0;
   uint8_t expected = 1;
-  Result outcome;
 
   BlockReceiver(BytePort& p, std::vector<uint8_t>& f, const ProgressFn& pr, const Options& o)
       : port(p), file(f), progress(pr), options(o),
         starts(o.xmodemStarts.empty() ? std::string(1, static_cast<char>(kNak)) : o.xmodemStarts),
         startWaitMs(std::min(o.timeoutMs, 1000)), check(checkOf(static_cast<uint8_t>(starts[0]))) {}
 
-  bool stop(Result r) {
-    outcome = std::move(r);
-    return false;
+  // What ended a wait, as the reason: a key cancels, as a key at any
+  // other wait.
+  Failure cut(int why) {
+    if (why != kAborted) return failure(kLineGoneReason);
+    return cancelled(port);
   }
 
   // After a fault: let the line fall quiet, then ask for the block again.
-  // kTimedOut once the NAK went, else what ended the wait.
-  int nak() {
+  Outcome<> nak() {
     for (int n = 0; n < 4096; ++n) {
       const int c = port.receive(300);
       if (c == kTimedOut) break;
-      if (c < 0) return c;
+      if (c < 0) return cut(c);
     }
     const uint8_t b = kNak;
-    return port.send(&b, 1) ? kTimedOut : kLineGone;
-  }
-
-  // A key while the line falls quiet cancels, as a key at any other wait.
-  bool cut(int why) {
-    if (why != kAborted) return stop({false, kGone});
-    cancel(port);
-    return stop({false, "Transfer cancelled"});
+    if (!port.send(&b, 1)) return failure(kLineGoneReason);
+    return {};
   }
 
   // The start-character negotiation: the next start character when its
   // turn came, and a turn gone by at each silence before the first block.
-  bool sendStartCharacter() {
-    sendStart = false;
+  Outcome<> sendStartCharacter() {
+    startDue = false;
     const uint8_t s = static_cast<uint8_t>(starts[startIndex % starts.size()]);
     check = checkOf(s);
-    return port.send(&s, 1) || stop({false, kGone});
+    if (!port.send(&s, 1)) return failure(kLineGoneReason);
+    return {};
   }
-  bool startUnanswered() {
+  Outcome<> nextStartCharacter() {
     waited += startWaitMs;
     ++startIndex;
-    sendStart = true;
-    if (waited < options.firstWaitMs) return true;
+    startDue = true;
+    if (waited < options.firstWaitMs) return {};
     cancel(port);
-    return stop({false, "Nothing came from the calculator"});
+    return failure(kNothingCameReason);
   }
 
   // A block missed or spoilt: counted, then asked for again.
-  bool askAgain(bool reportRetry) {
+  Outcome<> askAgain(bool reportRetry) {
     if (++failures > options.retries) {
       cancel(port);
-      return stop({false, "Too many retries, the calculator stopped sending"});
+      return failure(kSenderStoppedReason);
     }
     ++done.retries;
     if (reportRetry) report(progress, done);
-    if (const int why = nak(); why != kTimedOut) return cut(why);
-    return true;
+    return nak();
   }
 
-  // A true end comes alone; an EOT with more bytes after it was a block's
-  // byte whose SOH was lost on the line.
-  bool confirmEnd() {
-    const int after = port.receive(300);
-    if (after == kAborted || after == kLineGone) return cut(after);
-    if (after != kTimedOut) {
-      ++done.retries;
-      if (const int why = nak(); why != kTimedOut) return cut(why);
-      return true;
-    }
-    const uint8_t ack = kAck;
-    if (!port.send(&ack, 1)) return stop({false, kGone});
-    return stop({true, ""});
-  }
-
-  // One block after its SOH or STX: the rest of it as the check in use
-  // makes it long, or what ended the wait for it.
-  int readBlock(std::vector<uint8_t>& frame, size_t size) {
+  // The rest of a block after its SOH or STX, as the check in use makes it
+  // long; 0 or more once it is all there, else what ended the wait for it.
+  int readRest(std::vector<uint8_t>& frame, size_t size) {
     const size_t want = 2 + size + checkSize(check);
     int r = 0;
     while (frame.size() < want && (r = port.receive(1000)) >= 0) frame.push_back(static_cast<uint8_t>(r));
@@ -254,67 +238,109 @@ struct BlockReceiver {
     return false;
   }
 
+  // One read of the line while blocks are waited for: a block (its number,
+  // data and check) whole or spoilt, the end, a cancel, a stray byte or
+  // silence; a failure when the line went or the user's key came.
+  Outcome<BlockRead> readBlock() {
+    const bool started = state == XmodemState::inBlocks;
+    const int c = port.receive(started ? options.timeoutMs : startWaitMs);
+    if (c == kAborted || c == kLineGone) return cut(c);
+    if (c == kTimedOut) return BlockRead{XmodemEvent::silence};
+    if (c == kEot) return BlockRead{XmodemEvent::endOfFile};
+    if (c == kCan) return BlockRead{XmodemEvent::cancel};
+    if (c != kSoh && c != kStx) return BlockRead{XmodemEvent::noise};
+    BlockRead read{XmodemEvent::spoiltBlock, {}, c == kStx ? size_t{1024} : kBlock};
+    if (const int r = readRest(read.frame, read.size); r == kAborted || r == kLineGone) return cut(r);
+    if (fits(read.frame, read.size, check) || (!started && guessCheck(read.frame, read.size)))
+      read.event = XmodemEvent::wholeBlock;
+    return read;
+  }
+
+  // One read of the line after an EOT: a true end comes alone; an EOT with
+  // more bytes after it was a block's byte whose SOH was lost on the line.
+  Outcome<BlockRead> readAfterEnd() {
+    const int after = port.receive(300);
+    if (after == kAborted || after == kLineGone) return cut(after);
+    return BlockRead{after == kTimedOut ? XmodemEvent::silence : XmodemEvent::noise};
+  }
+
   // A whole block: kept when it is the one expected, acknowledged again
   // when it came again.
-  bool takeBlock(const std::vector<uint8_t>& frame, size_t size) {
-    started = true;
+  Outcome<> takeBlock(const BlockRead& read) {
     failures = 0;
     const uint8_t ack = kAck;
-    if (frame[0] == expected) {
-      file.insert(file.end(), frame.begin() + 2, frame.begin() + 2 + static_cast<long>(size));
+    if (read.frame[0] == expected) {
+      file.insert(file.end(), read.frame.begin() + 2, read.frame.begin() + 2 + static_cast<long>(read.size));
       ++expected;
       ++done.packets;
       done.bytesDone = file.size();
       report(progress, done);
-    } else if (frame[0] != static_cast<uint8_t>(expected - 1) || file.empty()) {
+    } else if (read.frame[0] != static_cast<uint8_t>(expected - 1) || file.empty()) {
       // A block sent again is acknowledged and dropped; before block 1 came
       // there is none to send again.
       cancel(port);
-      return stop({false, "The calculator's blocks came out of order"});
+      return failure("The calculator's blocks came out of order");
     }
-    return port.send(&ack, 1) || stop({false, kGone});
+    if (!port.send(&ack, 1)) return failure(kLineGoneReason);
+    return {};
   }
 
-  // What a byte of the line starts: a block, the end, a cancel or noise.
-  bool answer(int c) {
-    if (c == kEot && started) return confirmEnd();
-    if (c == kCan) return ++cans < 2 || stop({false, "The calculator cancelled the transfer"});
-    cans = 0;
-    if (c != kSoh && c != kStx) return true;  // noise between blocks
-    const size_t size = c == kStx ? 1024 : kBlock;
-    std::vector<uint8_t> frame;
-    if (const int r = readBlock(frame, size); r == kAborted || r == kLineGone) return cut(r);
-    const bool whole = fits(frame, size, check) || (!started && guessCheck(frame, size));
-    if (!whole) return askAgain(true);
-    return takeBlock(frame, size);
+  Outcome<> acknowledgeEnd() {
+    const uint8_t ack = kAck;
+    if (!port.send(&ack, 1)) return failure(kLineGoneReason);
+    return {};
   }
 
-  Result run() {
+  // A run of CANs is broken by any other byte but an EOT taken for the end.
+  Outcome<> act(XmodemAction action, const BlockRead& read) {
+    using A = XmodemAction;
+    if (action == A::takeBlock || action == A::askAgain || action == A::ignore) cans = 0;
+    switch (action) {
+      case A::nextStartCharacter: return nextStartCharacter();
+      case A::takeBlock: return takeBlock(read);
+      case A::askAgain: return askAgain(true);
+      case A::askAgainAfterSilence: return askAgain(false);
+      case A::countCancel:
+        if (++cans < 2) return {};
+        return failure(kPeerCancelledReason);
+      case A::ignore:
+      case A::awaitQuiet: return {};
+      case A::acknowledgeEnd: return acknowledgeEnd();
+      case A::resumeBlocks:
+        ++done.retries;
+        return nak();
+    }
+    return {};
+  }
+
+  Outcome<> run() {
     file.clear();
-    for (;;) {
-      if (!started && sendStart && !sendStartCharacter()) return outcome;
-      const int c = port.receive(started ? options.timeoutMs : startWaitMs);
-      bool goOn;
-      if (c == kAborted || c == kLineGone) goOn = cut(c);
-      else if (c == kTimedOut) goOn = started ? askAgain(false) : startUnanswered();
-      else goOn = answer(c);
-      if (!goOn) return outcome;
+    while (state != XmodemState::done) {
+      if (state == XmodemState::starting && startDue) {
+        if (Outcome<> sent = sendStartCharacter(); !sent) return sent;
+      }
+      Outcome<BlockRead> read = state == XmodemState::ending ? readAfterEnd() : readBlock();
+      if (!read) return read.failure();
+      const XmodemMove move = xmodemReceiveMove(state, read->event);
+      if (Outcome<> acted = act(move.action, read.value()); !acted) return acted;
+      state = move.next;
     }
+    return {};
   }
 };
 
 }  // namespace
 
-Result xmodemSend(BytePort& port, const std::vector<uint8_t>& file, const ProgressFn& progress,
-                  const Options& options) {
+Outcome<> xmodemSend(BytePort& port, const std::vector<uint8_t>& file, const ProgressFn& progress,
+                     const Options& options) {
   Progress done;
   done.bytesTotal = file.size();
-  Check check = Check::sum;
-  if (const Result heard = awaitStart(port, options, check); !heard.ok) return heard;
+  Outcome<Check> check = awaitStart(port, options);
+  if (!check) return check.failure();
   const size_t blocks = (file.size() + kBlock - 1) / kBlock;
   for (size_t b = 0; b < blocks; ++b) {
-    const std::vector<uint8_t> frame = blockFrame(file, b, check, options);
-    if (const Result sent = sendBlock(port, frame, done, progress, options); !sent.ok) return sent;
+    const std::vector<uint8_t> frame = blockFrame(file, b, check.value(), options);
+    if (Outcome<> sent = sendBlock(port, frame, done, progress, options); !sent) return sent;
     ++done.packets;
     done.bytesDone = std::min(file.size(), (b + 1) * kBlock);
     report(progress, done);
@@ -322,8 +348,8 @@ Result xmodemSend(BytePort& port, const std::vector<uint8_t>& file, const Progre
   return sendEnd(port, done, options);
 }
 
-Result xmodemReceive(BytePort& port, std::vector<uint8_t>& file, const ProgressFn& progress,
-                     const Options& options) {
+Outcome<> xmodemReceive(BytePort& port, std::vector<uint8_t>& file, const ProgressFn& progress,
+                        const Options& options) {
   return BlockReceiver(port, file, progress, options).run();
 }
 

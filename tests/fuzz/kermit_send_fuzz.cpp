@@ -67,14 +67,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   options.offerRepeats = (in.header & 8) == 0;
   // Each packet's tries wait once each; the first pause for the key.
   FuzzLinkPort port(in.answers, in.answersSize, lineEndOf(in.header), options.retries + 2);
-  const Result result = kermitSend(port, "PIC", in.file, nullptr, options);
+  const Outcome<> result = kermitSend(port, "PIC", in.file, nullptr, options);
 
   const std::vector<SentPacket> packets = sentPackets(port.sent);
   checkLineEnd(port, result);
   if (port.ended() && port.end() == LineEnd::key && (packets.empty() || packets.back().type != 'E'))
     FuzzLinkPort::fail("was cancelled without its error packet");
-  if (!result.ok) {
-    if (result.message.empty()) FuzzLinkPort::fail("failed without a message");
+  if (!result.ok()) {
+    if (result.reason().empty()) FuzzLinkPort::fail("failed without a message");
     return 0;
   }
   std::string theirs;

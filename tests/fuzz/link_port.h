@@ -88,12 +88,12 @@ class FuzzLinkPort : public calclink::BytePort {
 
 // The result an input whose line ended with the device gone or the key
 // must give, once the protocol noticed.
-inline void checkLineEnd(const FuzzLinkPort& port, const calclink::Result& result) {
+inline void checkLineEnd(const FuzzLinkPort& port, const Outcome<>& result) {
   if (!port.ended() || port.end() == LineEnd::silence) return;
-  if (result.ok) FuzzLinkPort::fail("succeeded on a line that went away");
+  if (result.ok()) FuzzLinkPort::fail("succeeded on a line that went away");
   const char* want = port.end() == LineEnd::key ? "Transfer cancelled" : "The line to the calculator is gone";
-  if (result.message != want) {
-    std::fprintf(stderr, "fuzz: the message is \"%s\", not \"%s\"\n", result.message.c_str(), want);
+  if (result.reason() != want) {
+    std::fprintf(stderr, "fuzz: the message is \"%s\", not \"%s\"\n", result.reason().c_str(), want);
     std::abort();
   }
 }

@@ -76,8 +76,11 @@ TEST(RecordedTransfer, KermitSendersGiveTheExactFile) {
     Replay replay(fixture(std::string("seeds/kermit_receive/") + c.seed));
     Bytes file;
     std::string name;
-    const calclink::Result r = calclink::kermitReceive(replay.port, file, name, nullptr);
-    EXPECT_TRUE(r.ok) << c.seed << ": " << r.message;
+    const Outcome<calclink::KermitReceived> r = calclink::kermitReceive(replay.port, file, name, nullptr);
+    EXPECT_TRUE(r.ok()) << c.seed << ": " << r.reason();
+    if (r.ok()) {
+      EXPECT_EQ(r.value(), calclink::KermitReceived::file) << c.seed;
+    }
     EXPECT_EQ(file, c.file) << c.seed;
     EXPECT_EQ(name, "PIC") << c.seed;
     EXPECT_TRUE(allRead(replay.bytes.data() + 1, replay.bytes.size() - 1, replay.port.at())) << c.seed;
@@ -85,8 +88,8 @@ TEST(RecordedTransfer, KermitSendersGiveTheExactFile) {
   // C-Kermit's server, asked for PIC, holds the text as binary.
   Replay server(fixture("seeds/kermit_receive/ckermit-server"));
   Bytes file;
-  const calclink::Result r = calclink::kermitGet(server.port, "PIC", file, nullptr);
-  EXPECT_TRUE(r.ok) << r.message;
+  const Outcome<> r = calclink::kermitGet(server.port, "PIC", file, nullptr);
+  EXPECT_TRUE(r.ok()) << r.reason();
   EXPECT_EQ(file, text);
 }
 
@@ -101,8 +104,8 @@ TEST(RecordedTransfer, XmodemSenderGivesTheFileInWholeBlocks) {
   for (const auto& c : cases) {
     Replay replay(fixture(std::string("seeds/xmodem_receive/") + c.seed));
     Bytes file;
-    const calclink::Result r = calclink::xmodemReceive(replay.port, file, nullptr, options);
-    EXPECT_TRUE(r.ok) << c.seed << ": " << r.message;
+    const Outcome<> r = calclink::xmodemReceive(replay.port, file, nullptr, options);
+    EXPECT_TRUE(r.ok()) << c.seed << ": " << r.reason();
     EXPECT_EQ(file, c.file) << c.seed;
   }
 }
@@ -116,10 +119,10 @@ TEST(RecordedTransfer, ReceiversAnswersCarryTheSendThrough) {
     SendInput in;
     ASSERT_TRUE(splitSendInput(input.data(), input.size(), in));
     FuzzLinkPort port(in.answers, in.answersSize, LineEnd::silence, 1000);
-    const calclink::Result r = std::string(seed).starts_with("kermit")
+    const Outcome<> r = std::string(seed).starts_with("kermit")
                                    ? calclink::kermitSend(port, "PIC", in.file, nullptr)
                                    : calclink::xmodemSend(port, in.file, nullptr);
-    EXPECT_TRUE(r.ok) << seed << ": " << r.message;
+    EXPECT_TRUE(r.ok()) << seed << ": " << r.reason();
     EXPECT_TRUE(allRead(in.answers, in.answersSize, port.at())) << seed;
   }
 }
@@ -131,9 +134,9 @@ TEST(LinkFuzzRegression, XmodemKeyWhileTheLineFallsQuietCancels) {
   Replay replay(fixture("regressions/xmodem-receive-key-after-a-bad-block.bin"));
   ASSERT_EQ(replay.port.end(), LineEnd::key);
   Bytes file;
-  const calclink::Result r = calclink::xmodemReceive(replay.port, file, nullptr);
-  EXPECT_FALSE(r.ok);
-  EXPECT_EQ(r.message, "Transfer cancelled");
+  const Outcome<> r = calclink::xmodemReceive(replay.port, file, nullptr);
+  EXPECT_FALSE(r.ok());
+  EXPECT_EQ(r.reason(), "Transfer cancelled");
   const Bytes& sent = replay.port.sent;
   ASSERT_GE(sent.size(), 3u);
   EXPECT_EQ(Bytes(sent.end() - 3, sent.end()), Bytes(3, 0x18));
@@ -146,9 +149,9 @@ TEST(LinkFuzzRegression, XmodemBlockZeroFirstIsOutOfOrder) {
   options.xmodemStarts = "\x15";
   Replay replay(fixture("regressions/xmodem-receive-block-0-then-eot.bin"));
   Bytes file;
-  const calclink::Result r = calclink::xmodemReceive(replay.port, file, nullptr, options);
-  EXPECT_FALSE(r.ok);
-  EXPECT_EQ(r.message, "The calculator's blocks came out of order");
+  const Outcome<> r = calclink::xmodemReceive(replay.port, file, nullptr, options);
+  EXPECT_FALSE(r.ok());
+  EXPECT_EQ(r.reason(), "The calculator's blocks came out of order");
   EXPECT_TRUE(file.empty());
 }
 

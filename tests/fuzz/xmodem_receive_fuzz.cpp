@@ -41,19 +41,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzLinkPort port(data + 1, size - 1, lineEndOf(header), waitLimit);
 
   std::vector<uint8_t> file;
-  const calclink::Result result = calclink::xmodemReceive(port, file, nullptr, options);
+  const Outcome<> result = calclink::xmodemReceive(port, file, nullptr, options);
 
   checkLineEnd(port, result);
   const std::vector<uint8_t>& sent = port.sent;
   if (port.ended() && port.end() == LineEnd::key &&
       (sent.size() < 3 || !std::all_of(sent.end() - 3, sent.end(), [](uint8_t b) { return b == kCan; })))
     FuzzLinkPort::fail("was cancelled without its CANs");
-  if (result.ok) {
+  if (result.ok()) {
     if (file.empty() || file.size() % kBlock != 0) FuzzLinkPort::fail("succeeded without whole blocks");
     for (size_t at = 0; at < file.size(); at += kBlock)
       if (!cameAsIs(data + 1, port.at(), file.data() + at)) FuzzLinkPort::fail("took a block that never came");
     if (sent.empty() || sent.back() != kAck || data[port.at()] != 0x04) FuzzLinkPort::fail("succeeded before the EOT");
-  } else if (result.message.empty()) {
+  } else if (result.reason().empty()) {
     FuzzLinkPort::fail("failed without a message");
   }
   return 0;

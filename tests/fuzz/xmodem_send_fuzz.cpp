@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The wait for the start, then per block and for the EOT a wait per retry.
   const long waitLimit = options.firstWaitMs / options.timeoutMs + options.retries + 1;
   FuzzLinkPort port(in.answers, in.answersSize, lineEndOf(in.header), waitLimit);
-  const calclink::Result result = calclink::xmodemSend(port, in.file, nullptr, options);
+  const Outcome<> result = calclink::xmodemSend(port, in.file, nullptr, options);
 
   checkLineEnd(port, result);
   const std::vector<uint8_t>& sent = port.sent;
@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t checkSize = start == 0 ? 0 : start == kNak ? 1 : 2;
   size_t rest = 0;
   const std::vector<uint8_t> blocks = blocksSent(sent, checkSize, start, rest);
-  if (result.ok) {
+  if (result.ok()) {
     std::vector<uint8_t> padded = in.file;
     padded.resize((in.file.size() + kBlock - 1) / kBlock * kBlock, options.xmodemPad);
     if (blocks != padded) FuzzLinkPort::fail("succeeded without sending the file");
@@ -92,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                             [](uint8_t b) { return b == kEot; }))
       FuzzLinkPort::fail("succeeded without an EOT");
     if (port.at() == 0 || in.answers[port.at() - 1] != kAck) FuzzLinkPort::fail("succeeded before the EOT's ACK");
-  } else if (result.message.empty()) {
+  } else if (result.reason().empty()) {
     FuzzLinkPort::fail("failed without a message");
   }
   return 0;

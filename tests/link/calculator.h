@@ -490,4 +490,12 @@ struct Transfer {
   explicit Transfer(Role r) : calc(r) { line.calc = &calc; }
 };
 
+// A plain receive's outcome, a success only when a file came (a
+// calculator here never idles as a server before a receive).
+inline Outcome<> withFile(const Outcome<calclink::KermitReceived>& r) {
+  if (!r) return r.failure();
+  if (r.value() != calclink::KermitReceived::file) return failure("ended at an idle server");
+  return {};
+}
+
 }  // namespace linktest

@@ -14,9 +14,9 @@ namespace {
 
 using namespace linktest;
 
-calclink::Result send(Transfer& run, const Bytes& file, int* retries = nullptr) {
+Outcome<> send(Transfer& run, const Bytes& file, int* retries = nullptr) {
   calclink::Progress last;
-  const calclink::Result r = calclink::kermitSend(run.line, "PIC", file, [&](const calclink::Progress& p) { last = p; });
+  const Outcome<> r = calclink::kermitSend(run.line, "PIC", file, [&](const calclink::Progress& p) { last = p; });
   if (retries) *retries = last.retries;
   return r;
 }
@@ -31,8 +31,8 @@ TEST(KermitCalculator, SendArrivesWholeWithEveryByteQuotedWithinMaxl) {
     run.line.put(kermitFrame('N', 0, "", 1));
     run.line.put(kermitFrame('Y', 0, "~( @-#N1 ", 1));
     const Bytes file = everyByte();
-    const calclink::Result r = send(run, file);
-    EXPECT_TRUE(r.ok) << r.message;
+    const Outcome<> r = send(run, file);
+    EXPECT_TRUE(r.ok()) << r.reason();
     EXPECT_EQ(run.calc.stored, file) << "check " << chk;
     EXPECT_EQ(run.calc.storedName, "PIC");
     EXPECT_TRUE(run.calc.done);
@@ -64,8 +64,8 @@ TEST(KermitCalculator, SendFaultsEndInRetriesOrAClearMessage) {
     Transfer run(Role::recv);
     run.calc.faults = c.faults;
     int retries = 0;
-    const calclink::Result r = send(run, file, &retries);
-    EXPECT_EQ(r.ok, c.ok) << c.what << ": " << r.message;
+    const Outcome<> r = send(run, file, &retries);
+    EXPECT_EQ(r.ok(), c.ok) << c.what << ": " << r.reason();
     EXPECT_FALSE(run.line.runaway) << c.what;
     if (c.ok) {
       EXPECT_EQ(run.calc.stored, file) << c.what;
@@ -73,7 +73,7 @@ TEST(KermitCalculator, SendFaultsEndInRetriesOrAClearMessage) {
         EXPECT_GT(retries, 0) << c.what;
       }
     } else {
-      EXPECT_NE(r.message.find(c.message), std::string::npos) << c.what << ": " << r.message;
+      EXPECT_NE(r.reason().find(c.message), std::string::npos) << c.what << ": " << r.reason();
     }
     EXPECT_TRUE(run.calc.refusals.empty()) << c.what;
   }
@@ -82,9 +82,9 @@ TEST(KermitCalculator, SendFaultsEndInRetriesOrAClearMessage) {
 TEST(KermitCalculator, AbortSendsTheErrorPacket) {
   Transfer run(Role::recv);
   run.line.abortAt = 20;
-  const calclink::Result r = send(run, everyByte());
-  EXPECT_FALSE(r.ok);
-  EXPECT_EQ(r.message, "Transfer cancelled");
+  const Outcome<> r = send(run, everyByte());
+  EXPECT_FALSE(r.ok());
+  EXPECT_EQ(r.reason(), "Transfer cancelled");
   EXPECT_FALSE(run.calc.errorText.empty());
   EXPECT_TRUE(run.calc.stored.empty());
 }
@@ -116,9 +116,9 @@ TEST(KermitCalculator, ReceiveOfTheCalculatorsSend) {
     Bytes got;
     std::string name;
     calclink::Progress last;
-    const calclink::Result r =
-        calclink::kermitReceive(run.line, got, name, [&](const calclink::Progress& p) { last = p; });
-    EXPECT_EQ(r.ok, c.ok) << c.what << ": " << r.message;
+    const Outcome<> r =
+        withFile(calclink::kermitReceive(run.line, got, name, [&](const calclink::Progress& p) { last = p; }));
+    EXPECT_EQ(r.ok(), c.ok) << c.what << ": " << r.reason();
     EXPECT_FALSE(run.line.runaway) << c.what;
     if (c.ok) {
       EXPECT_EQ(got, run.calc.file) << c.what;
@@ -126,7 +126,7 @@ TEST(KermitCalculator, ReceiveOfTheCalculatorsSend) {
       EXPECT_EQ(last.file, "PIC");
       EXPECT_EQ(last.bytesDone, run.calc.file.size());
     } else {
-      EXPECT_NE(r.message.find(c.message), std::string::npos) << c.what << ": " << r.message;
+      EXPECT_NE(r.reason().find(c.message), std::string::npos) << c.what << ": " << r.reason();
     }
   }
 }
@@ -147,8 +147,8 @@ TEST(KermitCalculator, GetFromTheServer) {
     run.calc.file = everyByte();
     run.calc.faults = c.faults;
     Bytes got;
-    const calclink::Result r = calclink::kermitGet(run.line, "PIC", got, nullptr);
-    EXPECT_TRUE(r.ok) << c.what << ": " << r.message;
+    const Outcome<> r = calclink::kermitGet(run.line, "PIC", got, nullptr);
+    EXPECT_TRUE(r.ok()) << c.what << ": " << r.reason();
     EXPECT_EQ(run.calc.requested, "PIC") << c.what;
     EXPECT_EQ(got, run.calc.file) << c.what;
     EXPECT_TRUE(run.calc.refusals.empty()) << c.what;
@@ -177,9 +177,9 @@ TEST(KermitCalculator, PacketsWeSendStayWithinThePeersMaxl) {
         run.calc.maxl = maxl;
         run.calc.blockCheck = chk;
         run.calc.rept = rept;
-        const calclink::Result r = send(run, file);
+        const Outcome<> r = send(run, file);
         const std::string what = "MAXL " + std::to_string(maxl) + " check " + chk + " repeats '" + rept + "'";
-        EXPECT_TRUE(r.ok) << what << ": " << r.message;
+        EXPECT_TRUE(r.ok()) << what << ": " << r.reason();
         EXPECT_EQ(run.calc.stored, file) << what;
         EXPECT_TRUE(run.calc.refusals.empty()) << what << ": " << run.calc.refusals.front();
         EXPECT_EQ(run.calc.longest, std::min(maxl, 94)) << what;
@@ -197,8 +197,8 @@ TEST(KermitCalculator, ReceiveTakesTheLen95OfCKermit) {
     run.calc.start(run.line);
     Bytes got;
     std::string name;
-    const calclink::Result r = calclink::kermitReceive(run.line, got, name, nullptr);
-    EXPECT_TRUE(r.ok) << chk << ": " << r.message;
+    const Outcome<> r = withFile(calclink::kermitReceive(run.line, got, name, nullptr));
+    EXPECT_TRUE(r.ok()) << chk << ": " << r.reason();
     EXPECT_EQ(got, run.calc.file) << chk;
     EXPECT_EQ(run.calc.retriesSent, 0) << "no packet was NAKed, check " << chk;
   }
@@ -236,7 +236,7 @@ TEST(KermitCalculator, PrefixesAndRepeatsAsAgreed) {
     calclink::Options options;
     options.offerRepeats = c.offerRepeats;
     Bytes got;
-    calclink::Result r;
+    Outcome<> r;
     if (c.role == Role::recv) {
       r = calclink::kermitSend(run.line, "PIC", file, nullptr, options);
       got = run.calc.stored;
@@ -244,9 +244,9 @@ TEST(KermitCalculator, PrefixesAndRepeatsAsAgreed) {
       run.calc.file = file;
       run.calc.start(run.line);
       std::string name;
-      r = calclink::kermitReceive(run.line, got, name, nullptr, options);
+      r = withFile(calclink::kermitReceive(run.line, got, name, nullptr, options));
     }
-    EXPECT_TRUE(r.ok) << c.what << ": " << r.message;
+    EXPECT_TRUE(r.ok()) << c.what << ": " << r.reason();
     EXPECT_EQ(got, file) << c.what;
     EXPECT_EQ(run.calc.useQbin, c.usedQbin) << c.what;
     EXPECT_EQ(run.calc.useRept, c.usedRept) << c.what;
@@ -274,14 +274,14 @@ TEST(XmodemCalculator, SendToXrecvWithTheHpCrc) {
   for (const Case& c : cases) {
     Transfer run(Role::xrecv);
     run.calc.faults = c.faults;
-    const calclink::Result r = calclink::xmodemSend(run.line, file, nullptr);
-    EXPECT_EQ(r.ok, c.ok) << c.what << ": " << r.message;
+    const Outcome<> r = calclink::xmodemSend(run.line, file, nullptr);
+    EXPECT_EQ(r.ok(), c.ok) << c.what << ": " << r.reason();
     EXPECT_FALSE(run.line.runaway) << c.what;
     if (c.ok) {
       ASSERT_EQ(run.calc.stored.size(), (file.size() + 127) / 128 * 128) << c.what;
       EXPECT_TRUE(std::equal(file.begin(), file.end(), run.calc.stored.begin())) << c.what;
     } else {
-      EXPECT_FALSE(r.message.empty());
+      EXPECT_FALSE(r.reason().empty());
     }
   }
 }
@@ -313,11 +313,11 @@ TEST(XmodemCalculator, ReceiveFromXsendCutAtTheObjectsLength) {
     run.calc.junk = {0x4F, 0x00, 0x1A, 0xFF, 0x02, 0xB1};
     run.calc.faults = c.faults;
     Bytes got;
-    const calclink::Result r = calclink::xmodemReceive(run.line, got, nullptr);
-    EXPECT_EQ(r.ok, c.ok) << c.what << ": " << r.message;
+    const Outcome<> r = calclink::xmodemReceive(run.line, got, nullptr);
+    EXPECT_EQ(r.ok(), c.ok) << c.what << ": " << r.reason();
     EXPECT_FALSE(run.line.runaway) << c.what;
     if (!c.ok) {
-      EXPECT_FALSE(r.message.empty());
+      EXPECT_FALSE(r.reason().empty());
       continue;
     }
     EXPECT_EQ(run.calc.xmode, 'D') << "the receiver asks for the HP CRC";
@@ -335,8 +335,8 @@ TEST(XmodemCalculator, AnEotInsideABlockIsNotTheEnd) {
   run.calc.junk = {0x1A};
   run.calc.faults.lostSoh = 3;
   Bytes got;
-  const calclink::Result r = calclink::xmodemReceive(run.line, got, nullptr);
-  ASSERT_TRUE(r.ok) << r.message;
+  const Outcome<> r = calclink::xmodemReceive(run.line, got, nullptr);
+  ASSERT_TRUE(r.ok()) << r.reason();
   ASSERT_EQ(got.size(), (run.calc.file.size() + 127) / 128 * 128);
   EXPECT_TRUE(std::equal(run.calc.file.begin(), run.calc.file.end(), got.begin()));
 }
@@ -350,8 +350,8 @@ TEST(XmodemCalculator, BlockNumbersWrapPast255BothWays) {
   padded.resize(300 * 128, 0x1A);
   {
     Transfer run(Role::xrecv);
-    const calclink::Result r = calclink::xmodemSend(run.line, file, nullptr);
-    EXPECT_TRUE(r.ok) << "send: " << r.message;
+    const Outcome<> r = calclink::xmodemSend(run.line, file, nullptr);
+    EXPECT_TRUE(r.ok()) << "send: " << r.reason();
     EXPECT_EQ(run.calc.stored, padded) << "send";
   }
   {
@@ -359,8 +359,8 @@ TEST(XmodemCalculator, BlockNumbersWrapPast255BothWays) {
     run.calc.file = file;
     run.calc.junk = {0x1A};
     Bytes got;
-    const calclink::Result r = calclink::xmodemReceive(run.line, got, nullptr);
-    EXPECT_TRUE(r.ok) << "receive: " << r.message;
+    const Outcome<> r = calclink::xmodemReceive(run.line, got, nullptr);
+    EXPECT_TRUE(r.ok()) << "receive: " << r.reason();
     EXPECT_EQ(got, padded) << "receive";
   }
 }
@@ -403,22 +403,22 @@ TEST(CalculatorReceive, OnlyARunOfBadPacketsLongerThanTheRetriesEndsIt) {
     calclink::Progress last;
     auto progress = [&](const calclink::Progress& p) { last = p; };
     Bytes got;
-    calclink::Result r;
+    Outcome<> r;
     if (c.role == Role::send) {
       run.calc.start(run.line);
       std::string name;
-      r = calclink::kermitReceive(run.line, got, name, progress, options);
+      r = withFile(calclink::kermitReceive(run.line, got, name, progress, options));
     } else {
       r = calclink::xmodemReceive(run.line, got, progress, options);
       got.resize(std::min(got.size(), file.size()));
     }
-    EXPECT_EQ(r.ok, c.ok) << c.what << ": " << r.message;
+    EXPECT_EQ(r.ok(), c.ok) << c.what << ": " << r.reason();
     EXPECT_FALSE(run.line.runaway) << c.what;
     if (c.ok) {
       EXPECT_EQ(got, file) << c.what;
       EXPECT_EQ(last.retries, bad) << c.what;
     } else {
-      EXPECT_EQ(r.message, "Too many retries, the calculator stopped sending") << c.what;
+      EXPECT_EQ(r.reason(), "Too many retries, the calculator stopped sending") << c.what;
       EXPECT_EQ(run.calc.transmissions, 5 + 20 * static_cast<int>(c.runs.size() - 1) + c.runs.back() - 1)
           << c.what << ": given up at the first bad one past the limit";
     }

@@ -95,7 +95,7 @@ void runSend(const SendRow& row) {
   calclink::Options options;
   options.blockCheck = row.offer;
   options.offerRepeats = row.repeats;
-  const calclink::Result r = calclink::kermitSend(line, "PIC", row.file, nullptr, options);
+  const Outcome<> r = calclink::kermitSend(line, "PIC", row.file, nullptr, options);
   expectOutcome(r, line.runaway, row.message, row.what);
   const std::vector<SentPacket> sent = readAll(line, row.check);
   expectTrace(tokensFrom(sent, static_cast<size_t>(row.at)), row.sent, fails, row.what);
@@ -215,8 +215,9 @@ void runReceive(const ReceiveRow& row) {
   options.offerRepeats = row.repeats;
   Bytes file;
   std::string name;
-  const calclink::Result r = calclink::kermitReceive(line, file, name, nullptr, options);
+  const Outcome<calclink::KermitReceived> r = calclink::kermitReceive(line, file, name, nullptr, options);
   if (expectOutcome(r, line.runaway, row.message, row.what)) {
+    EXPECT_EQ(r.value(), calclink::KermitReceived::file) << row.what;
     EXPECT_EQ(std::string(file.begin(), file.end()), std::string(row.at > 2 ? row.at - 2 : 0, 'x') + row.file)
         << row.what;
     EXPECT_EQ(name, "PIC") << row.what;
@@ -290,6 +291,39 @@ TEST(KermitReceiveTable, EachStateAndWhatArrives) {
       {"check 3: our error packet", 3, {kUserAbort}, "E3(Cancelled)", "Transfer cancelled", "", 3},
   };
   for (const ReceiveRow& row : rows) runReceive(row);
+}
+
+// A receive that listens for an idle server (the editor's) ends at its NAK
+// before any S, and sends nothing back; once the S came an N is a packet a
+// receiver does not answer. Not listening, the NAK is waited past.
+TEST(KermitReceiveTable, AnIdleServersNak) {
+  const Arrival S = pk('S', 0, init(1)), F = pk('F', 1, "PIC");
+  const struct {
+    const char* what;
+    bool listening;
+    std::vector<Arrival> arrivals;
+    std::string sent;
+    bool idleServer;  // else a file
+  } rows[] = {
+      {"an idle server's NAK before the S", true, {pk('N', 0)}, "", true},
+      {"an idle server's NAK of another number", true, {pk('N', 5)}, "", true},
+      {"after a time-out", true, {kSilence, pk('N', 0)}, "N0", true},
+      {"a garbled NAK is a bad packet", true, {garbled(pk('N', 0)), pk('N', 0)}, "N0", true},
+      {"an N after the S is not answered", true, {S, pk('N', 1) + F, Z(2), B(3)}, "Y0 Y1 Y2 Y3", false},
+      {"not listening: the NAK is waited past", false, {pk('N', 0), S, F, Z(2), B(3)}, "N0 Y0 Y1 Y2 Y3", false},
+  };
+  for (const auto& row : rows) {
+    ScriptedLine line(row.arrivals, true);
+    calclink::Options options;
+    options.endAtIdleServer = row.listening;
+    Bytes file;
+    std::string name;
+    const Outcome<calclink::KermitReceived> r = calclink::kermitReceive(line, file, name, nullptr, options);
+    if (!expectOutcome(r, line.runaway, "", row.what)) continue;
+    EXPECT_EQ(r.value(), row.idleServer ? calclink::KermitReceived::peerIsIdleServer : calclink::KermitReceived::file)
+        << row.what;
+    EXPECT_EQ(tokensFrom(readAll(line, 1), 0), row.sent) << row.what;
+  }
 }
 
 // What the peer's S settles: our answer to it, and how its data packets
@@ -369,7 +403,7 @@ TEST(KermitGetTable, EachStateAndWhatArrives) {
     ScriptedLine line(row.replies, false);
     line.pausesBeforeAbort = row.abortInPause;
     Bytes file;
-    const calclink::Result r = calclink::kermitGet(line, "PIC", file, nullptr);
+    const Outcome<> r = calclink::kermitGet(line, "PIC", file, nullptr);
     if (expectOutcome(r, line.runaway, row.message, row.what)) {
       EXPECT_EQ(std::string(file.begin(), file.end()), "abc") << row.what;
     }

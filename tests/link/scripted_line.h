@@ -115,12 +115,13 @@ struct ScriptedLine : calclink::BytePort {
 // The outcome a table's row asks for: a success when message is empty, else
 // exactly that failure, and no runaway clock either way. True when the row
 // wants a success.
-inline bool expectOutcome(const calclink::Result& r, bool runaway, const std::string& message, const char* what) {
+template <typename T>
+bool expectOutcome(const Outcome<T>& r, bool runaway, const std::string& message, const char* what) {
   const bool fails = !message.empty();
-  EXPECT_EQ(r.ok, !fails) << what << ": " << r.message;
+  EXPECT_EQ(r.ok(), !fails) << what << ": " << r.reason();
   EXPECT_FALSE(runaway) << what;
   if (fails) {
-    EXPECT_EQ(r.message, message) << what;
+    EXPECT_EQ(r.reason(), message) << what;
   }
   return !fails;
 }

@@ -108,7 +108,7 @@ struct Row {
   Bytes file = fileOf({1, 2});  // receiver: what it takes
 };
 
-void expectRow(const Row& row, const calclink::Result& r, const ScriptedLine& line, const Bytes& file) {
+void expectRow(const Row& row, const Outcome<>& r, const ScriptedLine& line, const Bytes& file) {
   expectOutcome(r, line.runaway, row.message, row.what);
   std::vector<std::string> tokens;
   for (const Bytes& b : line.sent) tokens.push_back(xtoken(b, row.kind, file));
@@ -154,7 +154,7 @@ TEST(XmodemSendTable, EachStateAndWhatArrives) {
   };
   for (const Row& row : rows) {
     ScriptedLine line(row.script, true);
-    const calclink::Result r = calclink::xmodemSend(line, file, nullptr);
+    const Outcome<> r = calclink::xmodemSend(line, file, nullptr);
     expectRow(row, r, line, file);
   }
 }
@@ -202,7 +202,7 @@ TEST(XmodemReceiveTable, EachStateAndWhatArrives) {
   for (const Row& row : rows) {
     ScriptedLine line(row.script, false);
     Bytes file;
-    const calclink::Result r = calclink::xmodemReceive(line, file, nullptr);
+    const Outcome<> r = calclink::xmodemReceive(line, file, nullptr);
     expectRow(row, r, line, file);
     if (row.message.empty()) {
       EXPECT_EQ(file, row.file) << row.what;

@@ -4,11 +4,8 @@
 fault calc-link-com4-is-com1 src/exchange/calculator_link.cpp \
   's/comPortNumber <= 4 ? comPortNumber : 1/comPortNumber < 4 ? comPortNumber : 1/' \
   "Kermit and XModem on COM4 go out on COM1"
-fault calc-link-server-nak-at-seq src/exchange/calculator_link.cpp \
-  's/++place_ == 4/++place_ == 3/' \
-  "the watch for a calculator's SERVER reads a packet's sequence number for its type"
 fault calc-link-abort-said-as-failure src/exchange/calculator_link.cpp \
-  's/if (result.ok || port.aborted()) {/if (result.ok) {/' \
+  's/if (result.ok() || port.aborted()) {/if (result.ok()) {/' \
   "a transfer the user stopped with a key is said as a failure"
 fault calc-link-blocks-packets-swapped src/exchange/calculator_link.cpp \
   's/? " block" : " packet";/? " packet" : " block";/' \

@@ -54,7 +54,7 @@ fault link-receive-failures-kept src/link/kermit.cpp \
   '/^    failures = 0;$/d' \
   "a Kermit receive does not start its count of failures again after a good packet"
 fault link-send-init-nak-next src/link/kermit.cpp \
-  "s/ \&\& type != 'S' \&\& type != 'I') return Ack::ok;/) return Ack::ok;/" \
+  "s/ \&\& type != 'S' \&\& type != 'I') return Reply{};/) return Reply{};/" \
   "a NAK of packet 1 taken as the ACK of the send-init"
 fault link-send-retries-one-short src/link/kermit.cpp \
   's/attempt <= s.options.retries/attempt < s.options.retries/' \
@@ -69,11 +69,18 @@ fault link-abort-without-error-packet src/link/kermit.cpp \
   '/sendPacket(.E., seq, encodeText("Cancelled"/d' \
   "the user's abort ends a Kermit transfer without the error packet"
 
+fault link-idle-server-after-init src/link/receive_states.h \
+  's/if (state == S::waitingForInit) return {S::done, false};/return {S::done, false};/' \
+  "an N after the send-init ends a receive as an idle server's NAK"
+fault link-idle-server-at-our-number-only src/link/kermit.cpp \
+  's/if (arrival == KermitArrival::idleServerNak \&\& state == KermitState::waitingForInit) return true;//' \
+  "an idle server's NAK is heard only at the sequence number the receive waits for"
+
 fault link-xmodem-crc-low-first src/link/xmodem.cpp \
   's/return {static_cast<uint8_t>(crc >> 8), static_cast<uint8_t>(crc & 0xFF)};/return {static_cast<uint8_t>(crc \& 0xFF), static_cast<uint8_t>(crc >> 8)};/' \
   "XModem's CRC sent and checked low byte first"
 fault link-xmodem-c-as-hp src/link/xmodem.cpp \
-  "s/else if (c == 'C') check = Check::crc;/else if (c == 'C') check = Check::hpCrc;/" \
+  "s/if (c == 'C') return Check::crc;/if (c == 'C') return Check::hpCrc;/" \
   "an XModem send answers a C with the HP CRC"
 fault link-xmodem-send-wraps-to-1 src/link/xmodem.cpp \
   's/static_cast<uint8_t>((b + 1) & 0xFF), static_cast<uint8_t>(~(b + 1) & 0xFF)/static_cast<uint8_t>(b % 255 + 1), static_cast<uint8_t>(~(b % 255 + 1) \& 0xFF)/' \
