@@ -226,7 +226,7 @@ bool SdlHost::handle(const SDL_Event& e) {
       break;
     case SDL_MOUSEMOTION:
       if (capture_ == capture::State::captured) {
-        mousedrv::notifyMotion(e.motion.xrel / mouseScale_, 2.0 * e.motion.yrel / mouseScale_);
+        mousedrv::notifyMotion(e.motion.xrel / fit_.mouseScale, 2.0 * e.motion.yrel / fit_.mouseScale);
       }
       break;
     case SDL_MOUSEBUTTONDOWN:
