@@ -247,8 +247,7 @@ int main(int argc, char** argv) {
   if (command == "send" && !fileToSend(words[1], settings.binary, file, error)) return fail(error);
 
   TtyBytePort port;
-  if (const Outcome<> opened = tty::openDevice(settings.port, settings.baud, port.device); !opened)
-    return fail(opened.reason());
+  if (Outcome<> opened = tty::openDevice(settings.port, settings.baud, port.device); !opened) return fail(opened.reason());
   tty::catchInterrupts();
   const calclink::ProgressFn progress = progressBar();
 
