@@ -60,9 +60,7 @@ BENCHMARK(BM_Rotate90Square64)->Unit(benchmark::kMicrosecond);
 // closes.
 void BM_EffectsMenuOpenClose(benchmark::State& state) {
   prepareEditor();
-  std::vector<headless::Step> leave;
-  std::string error;
-  headless::parseScript("move 390 240\npress left\n", leave, error);
+  const std::vector<headless::Step> leave = headless::parseScript("move 390 240\npress left\n").value();
   for (auto _ : state) {
     benchHost.setScript(leave, "bench");
     benchmark::DoNotOptimize(runEffectsMenu());

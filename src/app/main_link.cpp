@@ -13,12 +13,13 @@
 #include "exchange/grob_text.h"
 #include "link/link.h"
 #include "platform/devices.h"
+#include "platform/line_speed.h"
 #include "platform/settings_file.h"
 #include "platform/tty_port.h"
 
 namespace {
 
-constexpr const char* kUsage =
+constexpr const char* kUsageBeforeBaud =
     "Usage: telmix-link send FILE [options]\n"
     "       telmix-link receive OUT [options]\n"
     "       telmix-link get NAME OUT [options]\n"
@@ -35,19 +36,32 @@ constexpr const char* kUsage =
     "  --protocol P       kermit (the default) or xmodem\n"
     "  --name NAME        the calculator variable a sent picture is stored in (default PIC)\n"
     "  --mode M           ascii (the GROB text, the default) or binary (the HPHP48- object)\n"
-    "  --baud N           1200, 2400, 4800, 9600 (the default), 19200, 38400, 57600, 115200\n"
+    "  --baud N           ";
+constexpr const char* kUsageAfterBaud =
+    "\n"
     "  --timeout S        seconds to wait for one packet or block (default 10)\n"
     "  --wait S           seconds a receive waits for the first packet (default 120)\n"
     "  --help, --version\n"
     "Defaults for all but --timeout and --wait come from ~/.config/telmix/telmix.conf\n"
     "(com2 or com1, link, name, mode, baud), when it says so.\n";
 
+// The line speeds as --help gives them, the default marked.
+std::string baudChoices() {
+  std::string words;
+  for (const linespeed::Rate& rate : linespeed::kRates) {
+    if (!words.empty()) words += ", ";
+    words += std::to_string(rate.baud);
+    if (rate.baud == linespeed::kDesignedBaud) words += " (the default)";
+  }
+  return words;
+}
+
 struct Settings {
   std::string port = "/dev/ttyUSB0";
   calclink::Protocol protocol = calclink::Protocol::kermit;
   std::string name = "PIC";
   bool binary = false;
-  long baud = 9600;
+  long baud = linespeed::kDesignedBaud;
   calclink::Options options;
 };
 
@@ -67,7 +81,7 @@ void applySettingsFile(Settings& settings) {
   if (file.link == settingsfile::LinkKind::xmodem) settings.protocol = calclink::Protocol::xmodem;
   settings.name = file.name;
   settings.binary = file.mode == settingsfile::TransferMode::binary;
-  if (tty::supportedBaud(file.baud)) settings.baud = file.baud;
+  if (linespeed::supported(file.baud)) settings.baud = file.baud;
 }
 
 // The protocols' byte port over the terminal device; Ctrl-C is the abort.
@@ -185,7 +199,7 @@ int main(int argc, char** argv) {
     };
     long n = 0;
     if (a == "--help" || a == "-h") {
-      std::fputs(kUsage, stdout);
+      std::fputs((kUsageBeforeBaud + baudChoices() + kUsageAfterBaud).c_str(), stdout);
       return 0;
     } else if (a == "--version") {
       std::printf("telmix-link %s\n", kTelmixVersion);
@@ -203,8 +217,8 @@ int main(int argc, char** argv) {
       if (!value() || (v != "ascii" && v != "binary")) return fail("--mode needs ascii or binary");
       settings.binary = v == "binary";
     } else if (a == "--baud") {
-      if (!value() || !number(v, 1, 1000000, n) || !tty::supportedBaud(n))
-        return fail("--baud needs 1200, 2400, 4800, 9600, 19200, 38400, 57600 or 115200");
+      if (!value() || !number(v, 1, 1000000, n) || !linespeed::supported(n))
+        return fail("--baud needs " + linespeed::spelledOut(", ", " or "));
       settings.baud = n;
     } else if (a == "--timeout") {
       if (!value() || !number(v, 1, 600, n)) return fail("--timeout needs seconds from 1 to 600");
@@ -233,7 +247,7 @@ int main(int argc, char** argv) {
   if (command == "send" && !fileToSend(words[1], settings.binary, file, error)) return fail(error);
 
   TtyBytePort port;
-  if (!tty::openDevice(settings.port, settings.baud, port.device, error)) return fail(error);
+  if (Outcome<> opened = tty::openDevice(settings.port, settings.baud, port.device); !opened) return fail(opened.reason());
   tty::catchInterrupts();
   const calclink::ProgressFn progress = progressBar();
 

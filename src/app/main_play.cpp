@@ -25,25 +25,23 @@ int main(int argc, char** argv) {
   }
   std::stringstream text;
   text << in.rdbuf();
-  std::vector<headless::Step> steps;
-  std::string error;
-  if (!headless::parseScript(text.str(), steps, error)) {
-    std::fprintf(stderr, "telmix-play: %s: %s\n", argv[1], error.c_str());
+  Outcome<std::vector<headless::Step>> steps = headless::parseScript(text.str());
+  if (!steps) {
+    std::fprintf(stderr, "telmix-play: %s: %s\n", argv[1], steps.reason().c_str());
     return 2;
   }
 
   dosfiles::setProgramPath(argv[0]);
   settingsfile::loadSettings("telmix-play");
   static headless::HeadlessHost host;
-  host.setScript(std::move(steps), argv[1]);
+  host.setScript(std::move(steps.value()), argv[1]);
   host.setPictureSource([](int x, int y) -> uint8_t { return workImage.at(x, y); });
   platform::installHost(&host);
 
   const int status = runTelmix(argc == 3 ? argv[2] : "");
   console::flush();
-  std::string message;
-  if (!host.finishAfterExit(message)) {
-    std::fprintf(stderr, "telmix-play: %s\n", message.c_str());
+  if (const Outcome<> finished = host.finishAfterExit(); !finished) {
+    std::fprintf(stderr, "telmix-play: %s\n", finished.reason().c_str());
     return 1;
   }
   return status;

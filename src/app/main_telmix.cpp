@@ -34,9 +34,8 @@ int takeSettingOption(int argc, char** argv, int& i) {
     } else {
       continue;
     }
-    std::string error;
-    if (!settingsfile::applyOption(key, value, error)) {
-      std::fprintf(stderr, "telmix: %s: %s\n", option.c_str(), error.c_str());
+    if (const Outcome<> set = settingsfile::applyOption(key, value); !set) {
+      std::fprintf(stderr, "telmix: %s: %s\n", option.c_str(), set.reason().c_str());
       return -1;
     }
     return 1;

@@ -16,14 +16,14 @@ constexpr unsigned kPauseMilliseconds = 350;
 int activePort() { return comPortNumber >= 1 && comPortNumber <= 4 ? comPortNumber : 1; }
 
 void showPortFault(const char* trouble) {
-  showTransferFault("COM" + std::to_string(activePort()), uartBase(comPortNumber), trouble);
+  showTransferFault("COM" + std::to_string(activePort()), portDevicePath(comPortNumber), trouble);
 }
 
 // The device could not be opened: the box says the cause, the message box
 // what helps.
 void showOpenFault() {
   const devices::OpenTrouble t = serial::openFailure(activePort());
-  showTransferFault("COM" + std::to_string(activePort()), uartBase(comPortNumber), t.cause, t.advice, t.fix);
+  showTransferFault("COM" + std::to_string(activePort()), portDevicePath(comPortNumber), t.cause, t.advice, t.fix);
 }
 
 // Seconds of the day now, for the quiet spell of a refused stream.
@@ -91,7 +91,7 @@ KeywordCheck checkGrobKeyword(const GrobReceive& buffer, long& width, long& heig
   return KeywordCheck::otherSize;
 }
 
-std::string uartBase(int port) { return serial::devicePath(port); }
+std::string portDevicePath(int port) { return serial::devicePath(port); }
 
 bool openSerialPort() { return serial::setLine(activePort()); }
 
@@ -99,7 +99,7 @@ bool sendSerialByte(uint8_t b) {
   const int port = activePort();
   do {
     serial::setModemLines(port, true, true);
-  } while (!serial::transmitterEmpty(port));
+  } while (!serial::awaitTransmitted(port));
   return serial::writeByte(port, b);
 }
 

@@ -7,7 +7,7 @@
 #include "exchange/grob_text.h"
 
 // The device behind a port number: 1..4, any other number acts as 1.
-std::string uartBase(int port);
+std::string portDevicePath(int port);
 // Sets the line of comPortNumber; false when its device cannot be opened.
 bool openSerialPort();
 // Waits for the transmitter, with DTR and RTS on, then sends b; false when

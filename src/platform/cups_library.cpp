@@ -2,63 +2,62 @@
 
 #include <dlfcn.h>
 
+#include <optional>
+
 namespace cupslibrary {
 namespace {
 
 struct Library {
   std::string file = "libcups.so.2";
-  bool tried = false;
-  bool loaded = false;
+  std::optional<Outcome<>> loaded;  // empty until the first load is tried
   Procedures procedures{};
-  std::string failure;
 };
 
 Library library;
 
-// Sets failure, when it is still empty, if the library lacks the procedure.
 template <typename Procedure>
-void find(void* handle, const char* name, Procedure& procedure, std::string& failure) {
+Outcome<> find(void* handle, const char* name, Procedure& procedure) {
   procedure = reinterpret_cast<Procedure>(::dlsym(handle, name));
-  if (procedure == nullptr && failure.empty()) failure = "CUPS is too old (" + library.file + " has no " + name + ")";
+  if (procedure == nullptr) return failure("CUPS is too old (" + library.file + " has no " + name + ")");
+  return {};
 }
 
-void load() {
-  library.tried = true;
+// Every procedure looked up; the first one missing is the one named.
+Outcome<> findAll(void* handle, Procedures& p) {
+  for (const Outcome<>& found : {
+           find(handle, "cupsSetPasswordCB2", p.setPasswordCB2),
+           find(handle, "cupsLastErrorString", p.lastErrorString),
+           find(handle, "cupsGetNamedDest", p.getNamedDest),
+           find(handle, "cupsFreeDests", p.freeDests),
+           find(handle, "cupsAddOption", p.addOption),
+           find(handle, "cupsFreeOptions", p.freeOptions),
+           find(handle, "cupsCreateJob", p.createJob),
+           find(handle, "cupsStartDocument", p.startDocument),
+           find(handle, "cupsWriteRequestData", p.writeRequestData),
+           find(handle, "cupsFinishDocument", p.finishDocument),
+           find(handle, "cupsCancelJob2", p.cancelJob2),
+       })
+    if (!found) return found.failure();
+  return {};
+}
+
+Outcome<> load() {
   void* handle = ::dlopen(library.file.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) {
-    library.failure = "CUPS is not installed (" + library.file + " could not be loaded)";
-    return;
-  }
-  Procedures& p = library.procedures;
-  std::string& f = library.failure;
-  find(handle, "cupsSetPasswordCB2", p.setPasswordCB2, f);
-  find(handle, "cupsLastErrorString", p.lastErrorString, f);
-  find(handle, "cupsGetNamedDest", p.getNamedDest, f);
-  find(handle, "cupsFreeDests", p.freeDests, f);
-  find(handle, "cupsAddOption", p.addOption, f);
-  find(handle, "cupsFreeOptions", p.freeOptions, f);
-  find(handle, "cupsCreateJob", p.createJob, f);
-  find(handle, "cupsStartDocument", p.startDocument, f);
-  find(handle, "cupsWriteRequestData", p.writeRequestData, f);
-  find(handle, "cupsFinishDocument", p.finishDocument, f);
-  find(handle, "cupsCancelJob2", p.cancelJob2, f);
-  if (!f.empty()) {
-    p = Procedures{};
+  if (handle == nullptr) return failure("CUPS is not installed (" + library.file + " could not be loaded)");
+  if (Outcome<> found = findAll(handle, library.procedures); !found) {
+    library.procedures = Procedures{};
     ::dlclose(handle);
-    return;
+    return found;
   }
   // Never closed: libcups keeps its connection and settings inside it.
-  library.loaded = true;
+  return {};
 }
 
 }  // namespace
 
-const Procedures* procedures(std::string& reason) {
-  if (!library.tried) load();
-  if (!library.loaded) {
-    reason = library.failure;
-    return nullptr;
-  }
+Outcome<const Procedures*> procedures() {
+  if (!library.loaded) library.loaded = load();
+  if (!*library.loaded) return library.loaded->failure();
   return &library.procedures;
 }
 

@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "platform/outcome.h"
+
 namespace cupslibrary {
 
 struct Procedures {
@@ -24,9 +26,9 @@ struct Procedures {
   decltype(&cupsCancelJob2) cancelJob2;
 };
 
-// The procedures, loaded at the first call. nullptr when libcups or one of
-// them is missing, with reason saying so; a failure is kept, not retried.
-const Procedures* procedures(std::string& reason);
+// The procedures, loaded at the first call; a failure says that libcups or
+// one of them is missing, and is kept, not retried.
+Outcome<const Procedures*> procedures();
 
 // The file the next load opens instead of libcups.so.2, forgetting an earlier
 // load: for the test of a machine without CUPS.

@@ -16,11 +16,10 @@ constexpr const char* kJobTitle = "Telmix picture";
 // refuses the job instead of waiting on the terminal.
 const char* noPassword(const char*, http_t*, const char*, const char*, void*) { return nullptr; }
 
-// libcups, loaded at the first call and quietened; nullptr (and the reason)
-// when it cannot be loaded.
-const Cups* quietCups(std::string& reason) {
-  const Cups* cups = cupslibrary::procedures(reason);
-  if (cups != nullptr) cups->setPasswordCB2(noPassword, nullptr);
+// libcups, loaded at the first call and quietened.
+Outcome<const Cups*> quietCups() {
+  Outcome<const Cups*> cups = cupslibrary::procedures();
+  if (cups) cups.value()->setPasswordCB2(noPassword, nullptr);
   return cups;
 }
 
@@ -59,33 +58,28 @@ bool parseDevice(const std::string& device, Target& target) {
 
 std::string queueName(const Target& target) {
   if (!target.queue.empty()) return target.queue;
-  std::string unused;
-  const Cups* cups = quietCups(unused);
-  const std::string name = cups != nullptr ? defaultQueue(*cups) : std::string();
+  const Outcome<const Cups*> cups = quietCups();
+  const std::string name = cups ? defaultQueue(*cups.value()) : std::string();
   return name.empty() ? "(default)" : name;
 }
 
-bool queueExists(const Target& target, std::string& reason) {
-  const Cups* cups = quietCups(reason);
-  if (cups == nullptr) return false;
+Outcome<> queueExists(const Target& target) {
+  const Outcome<const Cups*> loaded = quietCups();
+  if (!loaded) return loaded.failure();
+  const Cups* cups = loaded.value();
   const std::string queue = resolvedQueue(*cups, target);
   cups_dest_t* dest = queue.empty() ? nullptr : cups->getNamedDest(CUPS_HTTP_DEFAULT, queue.c_str(), nullptr);
-  if (dest == nullptr) {
-    reason = queue.empty() ? "there is no default CUPS queue" : lastReason(*cups);
-    return false;
-  }
+  if (dest == nullptr) return failure(queue.empty() ? "there is no default CUPS queue" : lastReason(*cups));
   cups->freeDests(1, dest);
-  return true;
+  return {};
 }
 
-bool submitJob(const Target& target, const std::vector<uint8_t>& pclJob, std::string& reason) {
-  const Cups* cups = quietCups(reason);
-  if (cups == nullptr) return false;
+Outcome<> submitJob(const Target& target, const std::vector<uint8_t>& pclJob) {
+  const Outcome<const Cups*> loaded = quietCups();
+  if (!loaded) return loaded.failure();
+  const Cups* cups = loaded.value();
   const std::string queue = resolvedQueue(*cups, target);
-  if (queue.empty()) {
-    reason = "there is no default CUPS queue";
-    return false;
-  }
+  if (queue.empty()) return failure("there is no default CUPS queue");
   std::vector<uint8_t> document;
   const char* format = CUPS_FORMAT_RAW;
   cups_option_t* options = nullptr;
@@ -101,25 +95,21 @@ bool submitJob(const Target& target, const std::vector<uint8_t>& pclJob, std::st
     optionCount = cups->addOption("media", "A4", optionCount, &options);
     if (document.empty()) {
       cups->freeOptions(optionCount, options);
-      reason = "the page could not be rendered";
-      return false;
+      return failure("the page could not be rendered");
     }
   }
   const int job = cups->createJob(CUPS_HTTP_DEFAULT, queue.c_str(), kJobTitle, optionCount, options);
   cups->freeOptions(optionCount, options);
-  if (job == 0) {
-    reason = lastReason(*cups);
-    return false;
-  }
+  if (job == 0) return failure(lastReason(*cups));
   if (cups->startDocument(CUPS_HTTP_DEFAULT, queue.c_str(), job, kJobTitle, format, 1) != HTTP_STATUS_CONTINUE ||
       cups->writeRequestData(CUPS_HTTP_DEFAULT, reinterpret_cast<const char*>(document.data()), document.size()) !=
           HTTP_STATUS_CONTINUE ||
       cups->finishDocument(CUPS_HTTP_DEFAULT, queue.c_str()) != IPP_STATUS_OK) {
-    reason = lastReason(*cups);
+    const std::string reason = lastReason(*cups);  // before the cancel has CUPS say something else
     cups->cancelJob2(CUPS_HTTP_DEFAULT, queue.c_str(), job, 0);
-    return false;
+    return failure(reason);
   }
-  return true;
+  return {};
 }
 
 }  // namespace cupsqueue

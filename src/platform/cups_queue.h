@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/outcome.h"
+
 namespace cupsqueue {
 
 struct Target {
@@ -18,10 +20,10 @@ struct Target {
 bool parseDevice(const std::string& device, Target& target);
 // The queue's name for messages (the default queue's own name when there is one).
 std::string queueName(const Target& target);
-// True when the queue exists; else reason says why not, in CUPS's words (or
-// that libcups could not be loaded, as every procedure here says then).
-bool queueExists(const Target& target, std::string& reason);
-// Sends the job; false with CUPS's reason when the queue refuses it.
-bool submitJob(const Target& target, const std::vector<uint8_t>& pclJob, std::string& reason);
+// Success when the queue exists; else why not, in CUPS's words (or that
+// libcups could not be loaded, as every procedure here says then).
+Outcome<> queueExists(const Target& target);
+// Sends the job; a failure with CUPS's reason when the queue refuses it.
+Outcome<> submitJob(const Target& target, const std::vector<uint8_t>& pclJob);
 
 }  // namespace cupsqueue

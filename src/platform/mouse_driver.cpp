@@ -4,19 +4,25 @@
 #include <cmath>
 
 #include "platform/host.h"
+#include "platform/vga.h"
 
 namespace mousedrv {
 namespace {
 
+constexpr int kRightmost = vga::kWidth - 1;
+constexpr int kLowest = vga::kHeight - 1;
+constexpr int kCentreX = vga::kWidth / 2;
+constexpr int kCentreY = vga::kHeight / 2;
+
 struct Driver {
   int counter = -1;  // 0 shown, below 0 hidden; hides and shows nest
-  int x = 320, y = 240;  // pointer position in pixels
+  int x = kCentreX, y = kCentreY;  // pointer position in pixels
   // Mickeys not yet worth a whole pixel. Kept in mickeys, not as a fraction
   // of a pixel, so that motion in whole mickeys adds up exactly.
   double restX = 0, restY = 0;
   uint16_t buttons = 0;
-  int minX = 0, maxX = 639, minY = 0, maxY = 479;
-  int ratioX = 8, ratioY = 16;  // mickeys per 8 pixels
+  int minX = 0, maxX = kRightmost, minY = 0, maxY = kLowest;
+  int ratioX = kResetRatioX, ratioY = kResetRatioY;  // mickeys per kRatioPixels pixels
   uint64_t changes = 1;
 };
 
@@ -32,13 +38,13 @@ void hold() {
   if (oldX != driver.x || oldY != driver.y) ++driver.changes;
 }
 
-// Turns rest + mickeys into whole pixels at ratio mickeys per 8 pixels,
+// Turns rest + mickeys into whole pixels at ratio mickeys per kRatioPixels,
 // leaving the remainder in rest. Far beyond the screen either way is as good
 // as at its edge.
 int pixelsOf(double& rest, double mickeys, int ratio) {
   const double total = rest + mickeys;
-  const double pixels = std::floor(total * 8.0 / ratio);
-  rest = total - pixels * ratio / 8.0;
+  const double pixels = std::floor(total * kRatioPixels / ratio);
+  rest = total - pixels * ratio / kRatioPixels;
   return static_cast<int>(std::clamp(pixels, -100000.0, 100000.0));
 }
 
@@ -56,14 +62,14 @@ bool reset() {
   const bool attached = platform::host().mouseAttached();
   driver.counter = -1;
   driver.minX = 0;
-  driver.maxX = 639;
+  driver.maxX = kRightmost;
   driver.minY = 0;
-  driver.maxY = 479;
-  driver.x = 320;
-  driver.y = 240;
+  driver.maxY = kLowest;
+  driver.x = kCentreX;
+  driver.y = kCentreY;
   driver.restX = driver.restY = 0;
-  driver.ratioX = 8;
-  driver.ratioY = 16;
+  driver.ratioX = kResetRatioX;
+  driver.ratioY = kResetRatioY;
   ++driver.changes;
   return attached;
 }
@@ -91,15 +97,15 @@ void setPosition(int x, int y) { place(x, y); }
 
 void setHorizontalRange(int minimum, int maximum) {
   if (minimum > maximum) std::swap(minimum, maximum);
-  driver.minX = std::clamp(minimum, 0, 639);
-  driver.maxX = std::clamp(maximum, 0, 639);
+  driver.minX = std::clamp(minimum, 0, kRightmost);
+  driver.maxX = std::clamp(maximum, 0, kRightmost);
   hold();
 }
 
 void setVerticalRange(int minimum, int maximum) {
   if (minimum > maximum) std::swap(minimum, maximum);
-  driver.minY = std::clamp(minimum, 0, 479);
-  driver.maxY = std::clamp(maximum, 0, 479);
+  driver.minY = std::clamp(minimum, 0, kLowest);
+  driver.maxY = std::clamp(maximum, 0, kLowest);
   hold();
 }
 

@@ -8,6 +8,12 @@
 
 namespace mousedrv {
 
+// A ratio counts the mickeys that move the pointer this many pixels.
+constexpr int kRatioPixels = 8;
+// The ratios after a reset: a mickey a pixel across, two a pixel down.
+constexpr int kResetRatioX = 8;
+constexpr int kResetRatioY = 16;
+
 // --- services the program calls ---------------------------------------------
 
 // Function 00h: true when a mouse is attached. Hides the pointer (counter -1),

@@ -9,7 +9,8 @@
 
 namespace platform {
 
-const char* const kPointerShape[19] = {
+constexpr int kPointerRows = 19;
+const char* const kPointerShape[kPointerRows] = {
     "#           ", "##          ", "#.#         ", "#..#        ", "#...#       ",
     "#....#      ", "#.....#     ", "#......#    ", "#.......#   ", "#........#  ",
     "#.........# ", "#..........#", "#......#####", "#...#..#    ", "#..# #..#   ",
@@ -39,10 +40,15 @@ constexpr uint32_t kTextColours[16] = {
     0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
 };
 
+// A text cell on the screen: an 8 x 8 glyph with each of its rows doubled.
+constexpr int kCellWidth = 8;
+constexpr int kCellHeight = 16;
+constexpr int kGlyphRows = 8;
+
 void renderText(uint32_t* out) {
   for (int i = 0; i < vga::kWidth * vga::kHeight; ++i) out[i] = 0xFF000000u;
   // 8 x 8 glyphs shown 8 x 16 give 640 x 400, centred in the 480 lines.
-  const int top = (vga::kHeight - textscreen::kRows * 16) / 2;
+  const int top = (vga::kHeight - textscreen::kRows * kCellHeight) / 2;
   for (int row = 0; row < textscreen::kRows; ++row) {
     for (int col = 0; col < textscreen::kColumns; ++col) {
       const uint32_t offset = static_cast<uint32_t>((row * textscreen::kColumns + col) * 2);
@@ -51,10 +57,10 @@ void renderText(uint32_t* out) {
       const uint32_t fg = 0xFF000000u | kTextColours[attr & 15];
       const uint32_t bg = 0xFF000000u | kTextColours[(attr >> 4) & 15];
       const uint8_t* glyph = kFont8x8[ch];
-      for (int r = 0; r < 16; ++r) {
-        uint32_t* line = out + (top + row * 16 + r) * vga::kWidth + col * 8;
-        const uint8_t bits = glyph[r / 2];
-        for (int b = 0; b < 8; ++b) line[b] = (bits & (0x80 >> b)) ? fg : bg;
+      for (int r = 0; r < kCellHeight; ++r) {
+        uint32_t* line = out + (top + row * kCellHeight + r) * vga::kWidth + col * kCellWidth;
+        const uint8_t bits = glyph[r * kGlyphRows / kCellHeight];
+        for (int b = 0; b < kCellWidth; ++b) line[b] = (bits & (0x80 >> b)) ? fg : bg;
       }
     }
   }
@@ -63,7 +69,7 @@ void renderText(uint32_t* out) {
 void renderPointer(uint32_t* out) {
   if (!mousedrv::pointerVisible()) return;
   const int px = mousedrv::pointerX(), py = mousedrv::pointerY();
-  for (int r = 0; r < 19; ++r) {
+  for (int r = 0; r < kPointerRows; ++r) {
     const int y = py + r;
     if (y < 0 || y >= vga::kHeight) continue;
     for (int c = 0; kPointerShape[r][c]; ++c) {

@@ -56,9 +56,8 @@ void refuse(Port& p, const std::string& reason) {
 }
 
 uint8_t openQueue(Port& p) {
-  std::string reason;
-  if (!cupsqueue::queueExists(p.target, reason)) {
-    refuse(p, reason);
+  if (const Outcome<> exists = cupsqueue::queueExists(p.target); !exists) {
+    refuse(p, exists.reason());
     return kAbsent;
   }
   p.queued = true;
@@ -135,19 +134,17 @@ uint8_t status(int port) {
 void endJob(int port) {
   Port& p = portOf(port);
   if (p.queued) {
-    std::string reason;
-    if (!cupsqueue::submitJob(p.target, p.job, reason)) refuse(p, reason);
+    if (const Outcome<> sent = cupsqueue::submitJob(p.target, p.job); !sent) refuse(p, sent.reason());
   }
   closePort(p);
   p.status = kAbsent;
 }
 
-bool lastJobRefused(int port, std::string& queue, std::string& reason) {
+Outcome<> lastJobTaken(int port, std::string& queue) {
   const Port& p = portOf(port);
-  if (p.refusal.empty()) return false;
+  if (p.refusal.empty()) return {};
   queue = p.refusedQueue;
-  reason = p.refusal;
-  return true;
+  return failure(p.refusal);
 }
 
 void closeAll() {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/devices.h"
+#include "platform/outcome.h"
 
 namespace printer {
 
@@ -34,9 +35,10 @@ uint8_t status(int port);
 // A CUPS queue (a device "cups:QUEUE", "cups:" or "cups:QUEUE:raw") gets the
 // job's bytes here, as one job.
 void endJob(int port);
-// True when CUPS refused the last job of the port, or its queue did not
-// exist at initialise: the queue's name and CUPS's reason.
-bool lastJobRefused(int port, std::string& queue, std::string& reason);
+// Whether the last job of the port was taken: a failure with CUPS's reason
+// when CUPS refused it, or its queue did not exist at initialise, and then
+// queue is set to the queue's name. A device or file never refuses here.
+Outcome<> lastJobTaken(int port, std::string& queue);
 void closeAll();
 
 }  // namespace printer

@@ -3,6 +3,7 @@
 #include "platform/serial.h"
 
 #include "platform/devices.h"
+#include "platform/line_speed.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -24,6 +25,11 @@ namespace {
 // bytes at once until the next setLine, so a stuck line never holds the
 // program for long.
 constexpr int kStallMilliseconds = 2000;
+// The longest a drain sleeps at once, however many bytes wait.
+constexpr auto kLongestDrainSleep = std::chrono::milliseconds(50);
+// A byte on the line: start bit, 8 data bits, stop bit.
+constexpr long kBitsPerByte = 10;
+constexpr long kNanosecondsPerSecond = 1000000000L;
 
 using Clock = std::chrono::steady_clock;
 
@@ -54,63 +60,22 @@ void closePort(Port& p) {
   p = Port{};
 }
 
-bool speedOf(long baud, speed_t& speed) {
-  switch (baud) {
-    case 1200: speed = B1200; return true;
-    case 2400: speed = B2400; return true;
-    case 4800: speed = B4800; return true;
-    case 9600: speed = B9600; return true;
-    case 19200: speed = B19200; return true;
-    case 38400: speed = B38400; return true;
-    case 57600: speed = B57600; return true;
-    case 115200: speed = B115200; return true;
-    default: return false;
-  }
-}
-
-bool configure(int fd, speed_t speed) {
-  termios tio{};
-  if (::tcgetattr(fd, &tio) != 0) return false;
-  ::cfmakeraw(&tio);
-  ::cfsetispeed(&tio, speed);
-  ::cfsetospeed(&tio, speed);
-  tio.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CSTOPB | CRTSCTS);
-  tio.c_cflag |= CS8 | CLOCAL | CREAD;
-  tio.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
-  tio.c_cc[VMIN] = 0;
-  tio.c_cc[VTIME] = 0;
-  return ::tcsetattr(fd, TCSANOW, &tio) == 0;
-}
-
 // The time one byte takes on the line (start bit, 8 data bits, stop bit) at
 // the speed the device is set to; 9600 baud when it cannot be told.
 long byteNanoseconds(int fd) {
-  long baud = 9600;
   termios tio{};
-  if (::tcgetattr(fd, &tio) == 0) {
-    switch (::cfgetospeed(&tio)) {
-      case B1200: baud = 1200; break;
-      case B2400: baud = 2400; break;
-      case B4800: baud = 4800; break;
-      case B19200: baud = 19200; break;
-      case B38400: baud = 38400; break;
-      case B57600: baud = 57600; break;
-      case B115200: baud = 115200; break;
-      default: break;
-    }
-  }
-  return 10 * 1000000000L / baud;
+  const long baud = ::tcgetattr(fd, &tio) == 0 ? linespeed::baudOf(::cfgetospeed(&tio)) : linespeed::kDesignedBaud;
+  return kBitsPerByte * kNanosecondsPerSecond / baud;
 }
 
 }  // namespace
 
 std::string devicePath(int port) { return devices::devicePath("TELMIX_COM", indexOf(port) + 1, "/dev/ttyS"); }
 
-bool setLine(int port) { return setLine(port, 9600); }
+bool setLine(int port) { return setLine(port, linespeed::kDesignedBaud); }
 
 bool setLine(int port, long baud) {
-  speed_t speed = B9600;
-  if (!speedOf(baud, speed)) return false;
+  if (!linespeed::supported(baud)) return false;
   Port& p = portOf(port);
   const std::string path = devicePath(port);
   if (p.fd >= 0 && (p.path != path || p.dropped)) closePort(p);
@@ -126,7 +91,7 @@ bool setLine(int port, long baud) {
   p.stalled = false;
   p.dropped = false;
   p.lastQueued = 0;
-  if (!configure(p.fd, speed)) {
+  if (!linespeed::setRaw(p.fd, baud)) {
     openErrors[indexOf(port)] = errno;
     closePort(p);
     return false;
@@ -160,7 +125,7 @@ void setModemLines(int port, bool dtr, bool rts) {
   if (off != 0) (void)::ioctl(p.fd, TIOCMBIC, &off);
 }
 
-bool transmitterEmpty(int port) {
+bool awaitTransmitted(int port) {
   Port& p = portOf(port);
   if (p.fd < 0 || p.stalled) return true;
   int queued = 0;
@@ -181,10 +146,10 @@ bool transmitterEmpty(int port) {
   // on the wire then keeps the line busy for one byte time more, so even a
   // late wake-up finds it there and the next write follows without a gap.
   const auto byte = std::chrono::nanoseconds(byteNanoseconds(p.fd));
-  const Clock::duration longest = std::min<Clock::duration>(queued * byte, std::chrono::milliseconds(50));
+  const Clock::duration longest = std::min<Clock::duration>(queued * byte, kLongestDrainSleep);
   const auto pause = std::clamp<Clock::duration>(p.lineFree - byte - now, byte / 4, longest);
   const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(pause).count();
-  const timespec length{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+  const timespec length{static_cast<time_t>(ns / kNanosecondsPerSecond), static_cast<long>(ns % kNanosecondsPerSecond)};
   ::nanosleep(&length, nullptr);
   return false;
 }

@@ -35,12 +35,14 @@ void endTransfer(int port);
 bool transferInProgress();
 // Modem control: DTR and RTS (ignored where the device has none).
 void setModemLines(int port, bool dtr, bool rts);
-// Line status bit 5: nothing waits in the output queue. Also true once the
-// queue has not moved for a while (the device stopped taking bytes), so that
-// the next writeByte can report it. When bytes wait, it sleeps until they
-// should have gone to the UART before it answers false, so a caller that
-// repeats the test until it holds does not spin.
-bool transmitterEmpty(int port);
+// Waits for the bytes written so far to leave, one sleep at a time: true
+// when nothing waits in the output queue (line status bit 5, the transmitter
+// empty). When bytes wait, it sleeps until they should have gone to the UART
+// and answers false, so a caller repeats it until it holds without spinning.
+// A queue that has not moved for a while (the device stopped taking bytes)
+// marks the port stalled and answers true, so that the next writeByte
+// reports it; a port not open answers true at once.
+bool awaitTransmitted(int port);
 // False when the byte was not taken: the port is not open or its device
 // stopped taking bytes (after a bounded wait).
 bool writeByte(int port, uint8_t value);

@@ -15,7 +15,8 @@ namespace {
 Settings current;                           // the settings in use
 bool deviceFromOptions[kDeviceKeys] = {};  // named on the command line: wins over the variables
 
-constexpr long kBaudRates[] = {1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
+// As many digits as the fastest rate has: a longer number is none of the rates.
+constexpr size_t kLongestBaud = 6;
 // The calculator takes longer names, but a name typed on it stays short.
 constexpr size_t kLongestName = 31;
 
@@ -48,18 +49,15 @@ bool isCalculatorName(std::string_view name) {
 }
 
 bool parseBaud(std::string_view text, long& baud) {
-  if (text.empty() || text.size() > 6) return false;
+  if (text.empty() || text.size() > kLongestBaud) return false;
   long value = 0;
   for (char c : text) {
     if (!std::isdigit(static_cast<unsigned char>(c))) return false;
     value = value * 10 + (c - '0');
   }
-  for (long rate : kBaudRates)
-    if (rate == value) {
-      baud = value;
-      return true;
-    }
-  return false;
+  if (!linespeed::supported(value)) return false;
+  baud = value;
+  return true;
 }
 
 // A comment runs from a "#" at the start of the line or after a blank.
@@ -71,53 +69,39 @@ std::string_view withoutComment(std::string_view line) {
 
 }  // namespace
 
-bool applySetting(Settings& settings, std::string_view key, std::string_view value, std::string& error) {
+Outcome<> applySetting(Settings& settings, std::string_view key, std::string_view value) {
   const std::string k = lowered(key);
-  if (value.empty()) {
-    error = "no value for " + k;
-    return false;
-  }
+  if (value.empty()) return failure("no value for " + k);
   if (const int device = deviceIndex(k); device >= 0) {
     settings.devices[device] = std::string(value);
-    return true;
+    return {};
   }
   const std::string v = lowered(value);
+  const std::string quoted = "\"" + std::string(value) + "\"";
   if (k == "link") {
     if (v == "raw") settings.link = LinkKind::raw;
     else if (v == "kermit") settings.link = LinkKind::kermit;
     else if (v == "xmodem") settings.link = LinkKind::xmodem;
-    else {
-      error = "link is raw, kermit or xmodem, not \"" + std::string(value) + "\"";
-      return false;
-    }
-    return true;
+    else return failure("link is raw, kermit or xmodem, not " + quoted);
+    return {};
   }
   if (k == "mode") {
     if (v == "ascii") settings.mode = TransferMode::ascii;
     else if (v == "binary") settings.mode = TransferMode::binary;
-    else {
-      error = "mode is ascii or binary, not \"" + std::string(value) + "\"";
-      return false;
-    }
-    return true;
+    else return failure("mode is ascii or binary, not " + quoted);
+    return {};
   }
   if (k == "name") {
-    if (!isCalculatorName(value)) {
-      error = "name is a letter, then up to 30 letters and digits, not \"" + std::string(value) + "\"";
-      return false;
-    }
+    if (!isCalculatorName(value)) return failure("name is a letter, then up to 30 letters and digits, not " + quoted);
     settings.name = std::string(value);
-    return true;
+    return {};
   }
   if (k == "baud") {
-    if (!parseBaud(value, settings.baud)) {
-      error = "baud is one of 1200 2400 4800 9600 19200 38400 57600 115200, not \"" + std::string(value) + "\"";
-      return false;
-    }
-    return true;
+    if (!parseBaud(value, settings.baud))
+      return failure("baud is one of " + linespeed::spelledOut(" ", " ") + ", not " + quoted);
+    return {};
   }
-  error = "unknown key \"" + std::string(key) + "\"";
-  return false;
+  return failure("unknown key \"" + std::string(key) + "\"");
 }
 
 std::vector<BadLine> parseSettings(std::string_view text, Settings& settings) {
@@ -140,8 +124,8 @@ std::vector<BadLine> parseSettings(std::string_view text, Settings& settings) {
       bad.push_back({number, "no key before \"=\""});
       continue;
     }
-    std::string error;
-    if (!applySetting(settings, key, trimmed(line.substr(equals + 1)), error)) bad.push_back({number, error});
+    if (const Outcome<> set = applySetting(settings, key, trimmed(line.substr(equals + 1))); !set)
+      bad.push_back({number, set.reason()});
   }
   return bad;
 }
@@ -169,10 +153,10 @@ void loadSettings(const char* program) {
     std::fprintf(stderr, "%s: %s:%d: %s; line ignored\n", program, path.c_str(), line.number, line.reason.c_str());
 }
 
-bool applyOption(std::string_view key, std::string_view value, std::string& error) {
-  if (!applySetting(current, key, value, error)) return false;
+Outcome<> applyOption(std::string_view key, std::string_view value) {
+  if (Outcome<> set = applySetting(current, key, value); !set) return set;
   if (const int device = deviceIndex(lowered(key)); device >= 0) deviceFromOptions[device] = true;
-  return true;
+  return {};
 }
 
 const Settings& currentSettings() { return current; }

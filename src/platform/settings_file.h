@@ -16,6 +16,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/line_speed.h"
+#include "platform/outcome.h"
+
 namespace settingsfile {
 
 enum class LinkKind { raw, kermit, xmodem };
@@ -30,13 +33,13 @@ struct Settings {
   LinkKind link = LinkKind::raw;
   std::string name = "PIC";
   TransferMode mode = TransferMode::ascii;
-  long baud = 9600;
+  long baud = linespeed::kDesignedBaud;
 };
 
-// One key set to one value (blanks around both already gone). False, with a
-// short reason in error, when the key is unknown or the value does not suit
+// One key set to one value (blanks around both already gone). A failure,
+// with a short reason, when the key is unknown or the value does not suit
 // it; settings is unchanged then.
-bool applySetting(Settings& settings, std::string_view key, std::string_view value, std::string& error);
+Outcome<> applySetting(Settings& settings, std::string_view key, std::string_view value);
 
 struct BadLine {
   int number;  // 1 for the first line
@@ -55,7 +58,7 @@ std::string settingsPath();
 void loadSettings(const char* program);
 // A command-line option for this run, over the file: the same keys and
 // values. A device given here also wins over the TELMIX_ variables.
-bool applyOption(std::string_view key, std::string_view value, std::string& error);
+Outcome<> applyOption(std::string_view key, std::string_view value);
 
 const Settings& currentSettings();
 // Back to the defaults, nothing given on the command line (tests).

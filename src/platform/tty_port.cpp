@@ -1,10 +1,10 @@
 #include "platform/tty_port.h"
 
 #include "platform/devices.h"
+#include "platform/line_speed.h"
 
 #include <fcntl.h>
 #include <poll.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,61 +15,31 @@ namespace tty {
 
 namespace {
 
+// How long a write waits for a device that takes nothing before it counts
+// the device as gone.
+constexpr int kFullDeviceWaitMs = 10000;
+
 volatile std::sig_atomic_t interruptFlag = 0;
 void onInterrupt(int) { interruptFlag = 1; }
 
-speed_t speedOf(long baud) {
-  switch (baud) {
-    case 1200: return B1200;
-    case 2400: return B2400;
-    case 4800: return B4800;
-    case 9600: return B9600;
-    case 19200: return B19200;
-    case 38400: return B38400;
-    case 57600: return B57600;
-    case 115200: return B115200;
-    default: return B0;
-  }
-}
-
 }  // namespace
 
-bool supportedBaud(long baud) { return speedOf(baud) != B0; }
-
-bool openDevice(const std::string& path, long baud, Device& device, std::string& error) {
-  if (!supportedBaud(baud)) {
-    error = "unsupported speed " + std::to_string(baud);
-    return false;
-  }
+Outcome<> openDevice(const std::string& path, long baud, Device& device) {
+  if (!linespeed::supported(baud)) return failure("unsupported speed " + std::to_string(baud));
   const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) {
     // A serial device belongs to a group (dialout): the user is told which.
     const int cause = errno;
     const devices::OpenTrouble trouble = devices::openTrouble(path, cause, "--port");
-    error = path + ": " + (cause == EACCES || cause == EPERM ? trouble.advice + " " + trouble.fix : std::strerror(cause));
-    return false;
+    const bool denied = cause == EACCES || cause == EPERM;
+    return failure(path + ": " + (denied ? trouble.advice + " " + trouble.fix : std::strerror(cause)));
   }
-  termios tio{};
-  if (::tcgetattr(fd, &tio) != 0) {
-    error = path + ": not a terminal device";
+  if (const Outcome<> raw = linespeed::setRaw(fd, baud); !raw) {
     ::close(fd);
-    return false;
-  }
-  ::cfmakeraw(&tio);
-  ::cfsetispeed(&tio, speedOf(baud));
-  ::cfsetospeed(&tio, speedOf(baud));
-  tio.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CSTOPB | CRTSCTS);
-  tio.c_cflag |= CS8 | CLOCAL | CREAD;
-  tio.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
-  tio.c_cc[VMIN] = 0;
-  tio.c_cc[VTIME] = 0;
-  if (::tcsetattr(fd, TCSANOW, &tio) != 0) {
-    error = path + ": " + std::strerror(errno);
-    ::close(fd);
-    return false;
+    return failure(path + ": " + raw.reason());
   }
   device.fd = fd;
-  return true;
+  return {};
 }
 
 void closeDevice(Device& device) {
@@ -88,7 +58,7 @@ bool writeBytes(Device& device, const uint8_t* data, size_t size) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno != EAGAIN) return false;
     pollfd p{device.fd, POLLOUT, 0};
-    if (::poll(&p, 1, 10000) <= 0 || (p.revents & (POLLERR | POLLHUP | POLLNVAL))) return false;
+    if (::poll(&p, 1, kFullDeviceWaitMs) <= 0 || (p.revents & (POLLERR | POLLHUP | POLLNVAL))) return false;
   }
   return true;
 }

@@ -1,11 +1,13 @@
 // A terminal device opened raw for a transfer protocol: 8 data bits, no
-// parity, 1 stop bit, no flow control, at one of the usual speeds. The link
+// parity, 1 stop bit, no flow control, at one of the speeds of line_speed.h. The link
 // tool and the tests carry the protocols over it; the editor uses its own
 // serial layer.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include "platform/outcome.h"
 
 namespace tty {
 
@@ -17,11 +19,9 @@ struct Device {
   int fd = -1;
 };
 
-// True for the speeds a device is set to: 1200, 2400, 4800, 9600, 19200,
-// 38400, 57600, 115200.
-bool supportedBaud(long baud);
-// Opens path raw 8N1 at baud; false with error set (the system's words).
-bool openDevice(const std::string& path, long baud, Device& device, std::string& error);
+// Opens path raw 8N1 at baud, one of linespeed::kRates; a failure says why
+// (the system's words).
+Outcome<> openDevice(const std::string& path, long baud, Device& device);
 void closeDevice(Device& device);
 // Writes all of the bytes (waiting while the device is full); false when
 // the device went away.

@@ -20,9 +20,7 @@ class MachinePrinter : public PrinterService {
   uint8_t initialise(int p) override { return printer::initialise(p + 1); }
   uint8_t printByte(int p, uint8_t value) override { return printer::printByte(p + 1, value); }
   void endJob(int p) override { printer::endJob(p + 1); }
-  bool refusedJob(int p, std::string& queue, std::string& reason) override {
-    return printer::lastJobRefused(p + 1, queue, reason);
-  }
+  Outcome<> jobTaken(int p, std::string& queue) override { return printer::lastJobTaken(p + 1, queue); }
 };
 
 MachinePrinter machinePrinter;
@@ -115,7 +113,9 @@ namespace {
 // A CUPS queue says at the job's end whether it took the job.
 void endPrintJob() {
   service->endJob(printSettings.port);
-  printSettings.refused = service->refusedJob(printSettings.port, printSettings.refusedQueue, printSettings.refusal);
+  const Outcome<> taken = service->jobTaken(printSettings.port, printSettings.refusedQueue);
+  printSettings.refused = !taken.ok();
+  if (!taken) printSettings.refusal = taken.reason();
 }
 
 }  // namespace

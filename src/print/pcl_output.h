@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/outcome.h"
+
 // The BIOS printer service: two operations, each returning the status byte
 // (bit 4 selected, bit 5 out of paper). Printers are numbered from 0 (LPT1).
 class PrinterService {
@@ -15,9 +17,9 @@ class PrinterService {
   virtual uint8_t printByte(int printer, uint8_t value) = 0;
   // After the job: a device or file is closed, so that the job is complete.
   virtual void endJob(int /*printer*/) {}
-  // True when a CUPS queue refused the job (or did not exist): its name and
-  // CUPS's reason.
-  virtual bool refusedJob(int /*printer*/, std::string& /*queue*/, std::string& /*reason*/) { return false; }
+  // A failure with CUPS's reason when a CUPS queue refused the job (or did
+  // not exist); queue is then set to its name.
+  virtual Outcome<> jobTaken(int /*printer*/, std::string& /*queue*/) { return {}; }
 };
 
 constexpr uint8_t kPrinterSelected = 0x10;

@@ -78,8 +78,7 @@ class CalculatorLinkTest : public EditorFixture {
     EditorFixture::SetUp();
     ASSERT_TRUE(calculator_.open());
     ::setenv("TELMIX_COM2", calculator_.deviceName().c_str(), 1);
-    std::string error;
-    ASSERT_TRUE(settingsfile::applyOption("link", "kermit", error));
+    ASSERT_TRUE(settingsfile::applyOption("link", "kermit").ok());
     for (int x = 0; x < kGrobWidth; ++x)
       for (int y = 0; y < kGrobHeight; ++y) workImage.at(x, y) = static_cast<uint8_t>((x + y) % 5 == 0);
   }
@@ -217,8 +216,7 @@ TEST_F(CalculatorLinkTest, AKeyStopsATransferWithTheProtocolsGoodbyeAndChangesNo
   const GrobImage before = workImage;
   const auto screenBefore = screen();
   for (const Case& c : cases) {
-    std::string error;
-    ASSERT_TRUE(settingsfile::applyOption("link", c.link, error));
+    ASSERT_TRUE(settingsfile::applyOption("link", c.link).ok());
     // The calculator says nothing; the key comes while the program waits.
     setScript("wait 400\nexpect-pixel 203 154 8\nkey Space\n");
     if (c.receive)

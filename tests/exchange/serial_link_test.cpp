@@ -87,11 +87,11 @@ class SerialLinkTest : public EditorFixture {
 
 TEST_F(SerialLinkTest, PortsAndTheirDevices) {
   ::setenv("TELMIX_COM4", "/dev/telmix-four", 1);
-  EXPECT_EQ(uartBase(4), "/dev/telmix-four");
-  EXPECT_EQ(uartBase(2), slaveName_);
+  EXPECT_EQ(portDevicePath(4), "/dev/telmix-four");
+  EXPECT_EQ(portDevicePath(2), slaveName_);
   ::unsetenv("TELMIX_COM1");
-  EXPECT_EQ(uartBase(1), "/dev/ttyS0");
-  EXPECT_EQ(uartBase(7), "/dev/ttyS0");  // other numbers act as COM1
+  EXPECT_EQ(portDevicePath(1), "/dev/ttyS0");
+  EXPECT_EQ(portDevicePath(7), "/dev/ttyS0");  // other numbers act as COM1
   ::unsetenv("TELMIX_COM4");
 }
 

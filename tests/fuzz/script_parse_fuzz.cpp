@@ -10,13 +10,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
-  std::vector<headless::Step> steps;
-  std::string error;
-  if (!headless::parseScript(text, steps, error)) {
-    if (error.empty()) std::abort();  // a refusal always says why
+  const Outcome<std::vector<headless::Step>> steps = headless::parseScript(text);
+  if (!steps) {
+    if (steps.reason().empty()) std::abort();  // a refusal always says why
     return 0;
   }
-  for (const headless::Step& step : steps) {
+  for (const headless::Step& step : steps.value()) {
     if (step.kind == headless::Step::key && (step.bytes.empty() || step.bytes.size() > 2)) std::abort();
     if (step.kind == headless::Step::wait && step.value < 0) std::abort();
   }

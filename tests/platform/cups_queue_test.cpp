@@ -40,17 +40,18 @@ TEST(CupsQueue, WithoutLibcupsEveryOperationSaysSo) {
   const std::string missing = "CUPS is not installed (libtelmix-no-such-cups.so.2 could not be loaded)";
   ::setenv("TELMIX_LPT1", "cups:office", 1);
   EXPECT_EQ(printer::initialise(1) & printer::kSelected, 0);
-  std::string queue, reason;
-  ASSERT_TRUE(printer::lastJobRefused(1, queue, reason));
+  std::string queue;
+  const Outcome<> taken = printer::lastJobTaken(1, queue);
+  ASSERT_FALSE(taken.ok());
   EXPECT_EQ(queue, "office");
-  EXPECT_EQ(reason, missing);
+  EXPECT_EQ(taken.reason(), missing);
   printer::endJob(1);
   const cupsqueue::Target defaultQueue;
   EXPECT_EQ(cupsqueue::queueName(defaultQueue), "(default)");
   for (const bool raw : {false, true}) {
-    reason.clear();
-    EXPECT_FALSE(cupsqueue::submitJob(cupsqueue::Target{"office", raw}, {27, 'E'}, reason));
-    EXPECT_EQ(reason, missing);
+    const Outcome<> sent = cupsqueue::submitJob(cupsqueue::Target{"office", raw}, {27, 'E'});
+    EXPECT_FALSE(sent.ok());
+    EXPECT_EQ(sent.reason(), missing);
   }
   ::unsetenv("TELMIX_LPT1");
   cupslibrary::useLibraryFile("libcups.so.2");
@@ -69,10 +70,11 @@ class CupsServer : public ::testing::Test {
 TEST_F(CupsServer, AQueueThatDoesNotExistIsNotReady) {
   ::setenv("TELMIX_LPT1", "cups:no-such-queue", 1);
   EXPECT_EQ(printer::initialise(1) & printer::kSelected, 0);
-  std::string queue, reason;
-  ASSERT_TRUE(printer::lastJobRefused(1, queue, reason));
+  std::string queue;
+  const Outcome<> taken = printer::lastJobTaken(1, queue);
+  ASSERT_FALSE(taken.ok());
   EXPECT_EQ(queue, "no-such-queue");
-  EXPECT_NE(reason.find("does not exist"), std::string::npos) << reason;
+  EXPECT_NE(taken.reason().find("does not exist"), std::string::npos) << taken.reason();
   printer::endJob(1);
 }
 
@@ -80,13 +82,14 @@ TEST_F(CupsServer, AQueueThatRejectsJobsRefusesAtTheEnd) {
   ::setenv("TELMIX_LPT1", "cups:telmix-closed:raw", 1);
   ASSERT_NE(printer::initialise(1) & printer::kSelected, 0);
   EXPECT_NE(printer::printByte(1, 27) & printer::kSelected, 0);
-  std::string queue, reason;
-  EXPECT_FALSE(printer::lastJobRefused(1, queue, reason));
+  std::string queue;
+  EXPECT_TRUE(printer::lastJobTaken(1, queue).ok());
   printer::endJob(1);
-  ASSERT_TRUE(printer::lastJobRefused(1, queue, reason));
+  const Outcome<> taken = printer::lastJobTaken(1, queue);
+  ASSERT_FALSE(taken.ok());
   EXPECT_EQ(queue, "telmix-closed");
-  EXPECT_FALSE(reason.empty());
-  std::printf("CUPS says: %s\n", reason.c_str());
+  EXPECT_FALSE(taken.reason().empty());
+  std::printf("CUPS says: %s\n", taken.reason().c_str());
 }
 
 // "cups:" is the server's default queue (telmix-test there), which gets the
@@ -96,8 +99,9 @@ TEST_F(CupsServer, TheDefaultQueueIsTheServers) {
   ASSERT_NE(printer::initialise(1) & printer::kSelected, 0);
   for (uint8_t b : {uint8_t{27}, uint8_t{'E'}}) EXPECT_NE(printer::printByte(1, b) & printer::kSelected, 0);
   printer::endJob(1);
-  std::string queue, reason;
-  EXPECT_FALSE(printer::lastJobRefused(1, queue, reason)) << queue << ": " << reason;
+  std::string queue;
+  const Outcome<> taken = printer::lastJobTaken(1, queue);
+  EXPECT_TRUE(taken.ok()) << queue << ": " << taken.reason();
 }
 
 }  // namespace

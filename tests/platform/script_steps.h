@@ -10,12 +10,12 @@
 #include "platform/headless/script.h"
 
 inline std::vector<headless::Step> scriptSteps(const std::string& text) {
-  std::vector<headless::Step> steps;
-  std::string error;
-  if (!headless::parseScript(text, steps, error)) {
-    std::fprintf(stderr, "a test's script does not parse: %s\n--- script ---\n%s\n", error.c_str(), text.c_str());
+  Outcome<std::vector<headless::Step>> steps = headless::parseScript(text);
+  if (!steps) {
+    std::fprintf(stderr, "a test's script does not parse: %s\n--- script ---\n%s\n", steps.reason().c_str(),
+                 text.c_str());
     std::fflush(stderr);
     std::_Exit(1);
   }
-  return steps;
+  return std::move(steps.value());
 }

@@ -28,10 +28,9 @@ namespace {
 using headless::Step;
 
 std::vector<Step> parse(const std::string& text) {
-  std::vector<Step> steps;
-  std::string error;
-  EXPECT_TRUE(headless::parseScript(text, steps, error)) << error;
-  return steps;
+  Outcome<std::vector<Step>> steps = headless::parseScript(text);
+  EXPECT_TRUE(steps.ok()) << steps.reason();
+  return steps.ok() ? std::move(steps.value()) : std::vector<Step>{};
 }
 
 TEST(ScriptParse, EveryStep) {
@@ -144,10 +143,10 @@ TEST(ScriptParse, ABadLineIsNamedByItsNumber) {
       "close now",       "expect-only-output",
   };
   for (const char* line : bad) {
-    std::vector<Step> steps;
-    std::string error;
     const std::string script = std::string("# header\nwait 1\n\n") + line + "\nwait 2\n";
-    EXPECT_FALSE(headless::parseScript(script, steps, error)) << line;
+    const Outcome<std::vector<Step>> steps = headless::parseScript(script);
+    EXPECT_FALSE(steps.ok()) << line;
+    const std::string& error = steps.reason();
     EXPECT_EQ(error.rfind("line 4:", 0), 0u) << line << " -> " << error;
     EXPECT_NE(error.find(line), std::string::npos) << line << " -> " << error;
   }
@@ -179,10 +178,9 @@ class HostPlay : public ::testing::Test {
   }
 
   void play(const std::string& text) {
-    std::vector<Step> steps;
-    std::string error;
-    ASSERT_TRUE(headless::parseScript(text, steps, error)) << error;
-    host_.setScript(std::move(steps), "test.play");
+    Outcome<std::vector<Step>> steps = headless::parseScript(text);
+    ASSERT_TRUE(steps.ok()) << steps.reason();
+    host_.setScript(std::move(steps.value()), "test.play");
   }
 
   // One poll of the mouse as the program makes it: the buttons it sees.
@@ -409,20 +407,23 @@ TEST_F(HostPlay, StepsLeftAfterTheProgramEnded) {
   // The program ends right after the expect-exit was reached.
   play("key A\nexpect-exit\nexpect-keys 1\nwait 10\nexpect-cell 0 0 0\n");
   for (int i = 0; i < 3; ++i) kbd::keyPressed();
-  std::string message;
-  EXPECT_TRUE(host_.finishAfterExit(message)) << message;
+  const Outcome<> finished = host_.finishAfterExit();
+  EXPECT_TRUE(finished.ok()) << finished.reason();
   EXPECT_EQ(ends_, 0);
 
   // An input step cannot be played once the program is gone.
   kbd::clearBuffer();
   play("key A\nkey B\n");
   kbd::keyPressed();
-  EXPECT_FALSE(host_.finishAfterExit(message));
-  EXPECT_NE(message.find("test.play:2 (key): the program had already ended"), std::string::npos) << message;
+  const Outcome<> afterInput = host_.finishAfterExit();
+  EXPECT_FALSE(afterInput.ok());
+  EXPECT_NE(afterInput.reason().find("test.play:2 (key): the program had already ended"), std::string::npos)
+      << afterInput.reason();
 
   play("expect-keys 5\n");
-  EXPECT_FALSE(host_.finishAfterExit(message));
-  EXPECT_NE(message.find("test.play:1 (expect-keys)"), std::string::npos) << message;
+  const Outcome<> unmet = host_.finishAfterExit();
+  EXPECT_FALSE(unmet.ok());
+  EXPECT_NE(unmet.reason().find("test.play:1 (expect-keys)"), std::string::npos) << unmet.reason();
 }
 
 TEST_F(HostPlay, ShotsAndPicturesAreWritten) {

@@ -73,7 +73,7 @@ TEST_F(SerialPty, SentBytesArriveInOrderUnchanged) {
   const auto bytes = allBytes();
   serial::setModemLines(kPort, true, true);  // no modem lines on a pty: harmless
   for (uint8_t b : bytes) {
-    while (!serial::transmitterEmpty(kPort)) {
+    while (!serial::awaitTransmitted(kPort)) {
     }
     serial::writeByte(kPort, b);
   }
@@ -158,7 +158,7 @@ TEST_F(SerialPty, ADeviceThatTakesNoMoreBytesIsReported) {
   EXPECT_FALSE(serial::writeByte(kPort, 'y'));  // after a bounded wait
   // Reported once, the port drops bytes at once until the line is set again.
   EXPECT_FALSE(serial::writeByte(kPort, 'y'));
-  EXPECT_TRUE(serial::transmitterEmpty(kPort));
+  EXPECT_TRUE(serial::awaitTransmitted(kPort));
   EXPECT_EQ(readMaster(filled).size(), filled);
   ASSERT_TRUE(serial::setLine(kPort));
   EXPECT_TRUE(serial::writeByte(kPort, 'z'));
@@ -170,9 +170,9 @@ TEST(Serial, MissingDeviceIsReported) {
   EXPECT_FALSE(serial::setLine(4));
   EXPECT_FALSE(serial::transferInProgress());
   serial::setModemLines(4, true, true);
-  EXPECT_TRUE(serial::transmitterEmpty(4));
+  EXPECT_TRUE(serial::awaitTransmitted(4));
   EXPECT_FALSE(serial::writeByte(4, 'G'));
-  EXPECT_TRUE(serial::transmitterEmpty(4));
+  EXPECT_TRUE(serial::awaitTransmitted(4));
   EXPECT_FALSE(serial::byteReceived(4));
   EXPECT_EQ(serial::readByte(4), 0);
   serial::closeAll();

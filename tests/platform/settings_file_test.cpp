@@ -153,11 +153,10 @@ TEST_F(SettingsOnDisk, DevicesComeFromTheOptionsThenTheVariablesThenTheFile) {
   ::setenv("TELMIX_LPT1", "/tmp/print.pcl", 1);
   EXPECT_EQ(serial::devicePath(1), "/dev/pts/7");
   EXPECT_EQ(printer::devicePath(1), "/tmp/print.pcl");
-  std::string error;
-  ASSERT_TRUE(settingsfile::applyOption("com1", "/dev/ttyACM0", error));
+  ASSERT_TRUE(settingsfile::applyOption("com1", "/dev/ttyACM0").ok());
   EXPECT_EQ(serial::devicePath(1), "/dev/ttyACM0");
   EXPECT_EQ(serial::devicePath(2), "/dev/ttyUSB1");
-  EXPECT_FALSE(settingsfile::applyOption("link", "modem", error));
+  EXPECT_FALSE(settingsfile::applyOption("link", "modem").ok());
   EXPECT_EQ(settingsfile::currentSettings().link, LinkKind::raw);
   // A reset forgets the options with the file: the variable counts again.
   settingsfile::resetSettings();

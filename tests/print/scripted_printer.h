@@ -29,9 +29,9 @@ class ScriptedPrinter : public PrinterService {
   }
   std::string refusedQueue, refusal;  // a CUPS queue's refusal, said at the job's end
   void endJob(int) override { ++jobsEnded; }
-  bool refusedJob(int, std::string& queue, std::string& reason) override {
+  Outcome<> jobTaken(int, std::string& queue) override {
+    if (refusal.empty()) return {};
     queue = refusedQueue;
-    reason = refusal;
-    return !refusal.empty();
+    return failure(refusal);
   }
 };

@@ -222,14 +222,12 @@ bool HeadlessHost::takeStep(const Step& step) {
       expectingExit_ = true;
       expectExitLine_ = step.line;
       return false;
-    default: {
-      std::string message;
-      if (!applyOutputStep(step, message)) {
-        fail(message);
+    default:
+      if (const Outcome<> applied = applyOutputStep(step); !applied) {
+        fail(applied.reason());
         return false;
       }
       return true;
-    }
   }
 }
 
@@ -273,105 +271,80 @@ std::string HeadlessHost::pictureText() const {
 }
 
 // The steps on the edited picture: write it, or check one cell or the whole.
-bool HeadlessHost::applyPictureStep(const Step& step, std::string& message) {
+Outcome<> HeadlessHost::applyPictureStep(const Step& step) {
   switch (step.kind) {
     case Step::picture: {
-      if (!picture_) {
-        message = where(step) + ": no picture to write";
-        return false;
-      }
+      if (!picture_) return failure(where(step) + ": no picture to write");
       std::ofstream out(step.text);
       out << pictureText();
-      if (!out) {
-        message = where(step) + ": cannot write " + step.text;
-        return false;
-      }
-      return true;
+      if (!out) return failure(where(step) + ": cannot write " + step.text);
+      return {};
     }
     case Step::expectCell: {
       const int got = picture_ ? picture_(step.x, step.y) : -1;
-      if (got != step.value) {
-        message = where(step) + ": cell (" + std::to_string(step.x) + "," + std::to_string(step.y) + ") is " +
-                  std::to_string(got) + ", expected " + std::to_string(step.value);
-        return false;
-      }
-      return true;
+      if (got != step.value)
+        return failure(where(step) + ": cell (" + std::to_string(step.x) + "," + std::to_string(step.y) + ") is " +
+                       std::to_string(got) + ", expected " + std::to_string(step.value));
+      return {};
     }
     case Step::expectPicture: {
       std::ifstream in(step.text);
       std::stringstream text;
       text << in.rdbuf();
-      if (!in || !picture_) {
-        message = where(step) + ": cannot read " + step.text;
-        return false;
-      }
-      if (text.str() != pictureText()) {
-        message = where(step) + ": the picture differs from " + step.text;
-        return false;
-      }
-      return true;
+      if (!in || !picture_) return failure(where(step) + ": cannot read " + step.text);
+      if (text.str() != pictureText()) return failure(where(step) + ": the picture differs from " + step.text);
+      return {};
     }
     default:
-      return true;
+      return {};
   }
 }
 
 // Shots, pictures and expectations: taken at once, between two polls.
-bool HeadlessHost::applyOutputStep(const Step& step, std::string& message) {
+Outcome<> HeadlessHost::applyOutputStep(const Step& step) {
   switch (step.kind) {
     case Step::shot:
-      if (!writeScreenPng(step.text)) {
-        message = where(step) + ": cannot write " + step.text;
-        return false;
-      }
-      return true;
+      if (!writeScreenPng(step.text)) return failure(where(step) + ": cannot write " + step.text);
+      return {};
     case Step::expectPixel: {
       const int got = vga::pixel(step.x, step.y);
-      if (got != step.value) {
-        message = where(step) + ": pixel (" + std::to_string(step.x) + "," + std::to_string(step.y) + ") is colour " +
-                  std::to_string(got) + ", expected " + std::to_string(step.value);
-        return false;
-      }
-      return true;
+      if (got != step.value)
+        return failure(where(step) + ": pixel (" + std::to_string(step.x) + "," + std::to_string(step.y) +
+                       ") is colour " + std::to_string(got) + ", expected " + std::to_string(step.value));
+      return {};
     }
     case Step::picture:
     case Step::expectCell:
     case Step::expectPicture:
-      return applyPictureStep(step, message);
+      return applyPictureStep(step);
     case Step::expectDisplay:
-      if (vga::displayEnabled() != (step.value != 0)) {
-        message = where(step) + ": the display is " + (vga::displayEnabled() ? "on" : "off");
-        return false;
-      }
-      return true;
+      if (vga::displayEnabled() != (step.value != 0))
+        return failure(where(step) + ": the display is " + (vga::displayEnabled() ? "on" : "off"));
+      return {};
     case Step::expectOutput:
-      if (console::transcript().find(step.text) == std::string::npos) {
-        message = where(step) + ": the output does not contain \"" + step.text + "\"; it was:\n" + console::transcript();
-        return false;
-      }
-      return true;
+      if (console::transcript().find(step.text) == std::string::npos)
+        return failure(where(step) + ": the output does not contain \"" + step.text + "\"; it was:\n" +
+                       console::transcript());
+      return {};
     case Step::expectOnlyOutput: {
       std::string all = console::transcript();
       while (!all.empty() && (all.back() == '\n' || all.back() == '\r')) all.pop_back();
-      if (all != step.text) {
-        message = where(step) + ": the output is not just \"" + step.text + "\"; it was:\n" + console::transcript();
-        return false;
-      }
-      return true;
+      if (all != step.text)
+        return failure(where(step) + ": the output is not just \"" + step.text + "\"; it was:\n" +
+                       console::transcript());
+      return {};
     }
     case Step::expectKeys:
-      if (kbd::waitingBytes() != step.value) {
-        message = where(step) + ": " + std::to_string(kbd::waitingBytes()) + " key bytes wait, expected " +
-                  std::to_string(step.value);
-        return false;
-      }
-      return true;
+      if (kbd::waitingBytes() != step.value)
+        return failure(where(step) + ": " + std::to_string(kbd::waitingBytes()) + " key bytes wait, expected " +
+                       std::to_string(step.value));
+      return {};
     default:
-      return true;
+      return {};
   }
 }
 
-bool HeadlessHost::finishAfterExit(std::string& message) {
+Outcome<> HeadlessHost::finishAfterExit() {
   for (; next_ < steps_.size(); ++next_) {
     const Step& step = steps_[next_];
     if (step.kind == Step::expectExit || step.kind == Step::machine) continue;
@@ -380,13 +353,12 @@ bool HeadlessHost::finishAfterExit(std::string& message) {
         step.kind == Step::expectPicture ||
         step.kind == Step::expectOutput || step.kind == Step::expectOnlyOutput ||
         step.kind == Step::expectPixel || step.kind == Step::expectKeys || step.kind == Step::expectDisplay) {
-      if (!applyOutputStep(step, message)) return false;
+      if (Outcome<> applied = applyOutputStep(step); !applied) return applied;
       continue;
     }
-    message = where(step) + ": the program had already ended";
-    return false;
+    return failure(where(step) + ": the program had already ended");
   }
-  return true;
+  return {};
 }
 
 }  // namespace headless

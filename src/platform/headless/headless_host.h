@@ -40,9 +40,9 @@ class HeadlessHost : public platform::Host {
   // test look at the screen from inside a command, or answer its windows.
   void setPollHook(std::function<void(platform::Poll)> hook) { pollHook_ = std::move(hook); }
   // Runs the steps that need no program (shots, expectations) left after the
-  // program ended; false with a message when an input step or an expect-exit
-  // could not be met.
-  bool finishAfterExit(std::string& message);
+  // program ended; a failure says which input step or expectation could not
+  // be met.
+  Outcome<> finishAfterExit();
 
   bool openDisplay() override;
   void closeDisplay() override;
@@ -62,8 +62,8 @@ class HeadlessHost : public platform::Host {
   void setButtons(const Step& step);
   void pushKey(const Step& step);
   void keepRealTime(double before);
-  bool applyOutputStep(const Step& step, std::string& message);
-  bool applyPictureStep(const Step& step, std::string& message);
+  Outcome<> applyOutputStep(const Step& step);
+  Outcome<> applyPictureStep(const Step& step);
   std::string pictureText() const;
   void fail(const std::string& message);
   std::string where(const Step& step) const;

@@ -228,8 +228,8 @@ bool keyBytes(const std::string& name, std::vector<uint8_t>& bytes) {
   return false;
 }
 
-bool parseScript(const std::string& text, std::vector<Step>& steps, std::string& error) {
-  steps.clear();
+Outcome<std::vector<Step>> parseScript(const std::string& text) {
+  std::vector<Step> steps;
   std::istringstream in(text);
   std::string raw;
   int lineNumber = 0;
@@ -246,10 +246,9 @@ bool parseScript(const std::string& text, std::vector<Step>& steps, std::string&
       if (form->second.read(line, step, steps)) continue;
       why = form->second.usage;
     }
-    error = "line " + std::to_string(lineNumber) + ": " + why + ": " + raw;
-    return false;
+    return failure("line " + std::to_string(lineNumber) + ": " + why + ": " + raw);
   }
-  return true;
+  return steps;
 }
 
 }  // namespace headless

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/outcome.h"
+
 namespace headless {
 
 struct Step {
@@ -21,8 +23,9 @@ struct Step {
   std::string text;     // file name, expected output (the rest of the line)
 };
 
-// Parses a whole script. On a bad line, returns false with a message naming it.
-bool parseScript(const std::string& text, std::vector<Step>& steps, std::string& error);
+// Parses a whole script into its steps; a bad line fails with a message
+// naming it.
+Outcome<std::vector<Step>> parseScript(const std::string& text);
 // Bytes that one key name puts into the keyboard buffer ("A", "F1", "code:27").
 bool keyBytes(const std::string& name, std::vector<uint8_t>& bytes);
 

@@ -45,6 +45,12 @@
 namespace platform {
 namespace {
 
+// The captured mouse's motion in logical pixels becomes the mickeys that
+// move the pointer as far at the driver's reset ratios: one a pixel across,
+// two a pixel down.
+constexpr double kMickeysAcross = double(mousedrv::kResetRatioX) / mousedrv::kRatioPixels;
+constexpr double kMickeysDown = double(mousedrv::kResetRatioY) / mousedrv::kRatioPixels;
+
 volatile sig_atomic_t stopRequested = 0;  // SIGINT or SIGTERM arrived
 void onStopSignal(int) { stopRequested = 1; }
 
@@ -226,7 +232,8 @@ bool SdlHost::handle(const SDL_Event& e) {
       break;
     case SDL_MOUSEMOTION:
       if (capture_ == capture::State::captured) {
-        mousedrv::notifyMotion(e.motion.xrel / mouseScale_, 2.0 * e.motion.yrel / mouseScale_);
+        mousedrv::notifyMotion(kMickeysAcross * e.motion.xrel / fit_.mouseScale,
+                               kMickeysDown * e.motion.yrel / fit_.mouseScale);
       }
       break;
     case SDL_MOUSEBUTTONDOWN:

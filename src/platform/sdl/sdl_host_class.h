@@ -11,6 +11,7 @@
 
 #include "platform/capture_policy.h"
 #include "platform/host.h"
+#include "platform/letterbox.h"
 #include "platform/vga.h"
 
 namespace platform {
@@ -30,6 +31,7 @@ constexpr auto kHeldReleaseLimit = milliseconds(100);
 constexpr int kLogicalWidth = vga::kWidth;
 constexpr int kLogicalHeight = vga::kHeight;
 constexpr int kLogicalPixels = kLogicalWidth * kLogicalHeight;
+constexpr letterbox::Size kLogicalSize{kLogicalWidth, kLogicalHeight};
 
 class SdlHost final : public Host {
  public:
@@ -61,7 +63,10 @@ class SdlHost final : public Host {
   void presentIfDue();
   void present();
   void presentSurface();
-  void layout();
+  void layOutSurface(SDL_Surface* surface, bool fresh);
+  void scaleChangedRows(SDL_Surface* surface, bool whole);
+  void scaleRow(uint8_t* dst, const uint32_t* src, const SDL_PixelFormat* format, bool direct) const;
+  void layout(int drawableW, int drawableH);
   bool softwareOnly() const;
   void findEventSource();
   bool eventsWaiting() const;
@@ -77,8 +82,7 @@ class SdlHost final : public Host {
   SDL_Surface* surface_ = nullptr;  // the window surface last presented into
   std::vector<int> columnOf_;    // window column -> logical column, for the surface's scale
   std::vector<SDL_Rect> bands_;  // the window rows a present changed
-  SDL_Rect viewport_{0, 0, kLogicalWidth, kLogicalHeight};
-  double mouseScale_ = 1;  // window pixels per logical pixel
+  letterbox::Fit fit_{{0, 0, kLogicalWidth, kLogicalHeight}, 1};  // the screen's place in the window
 
   capture::State capture_ = capture::State::initial;
   uint16_t buttons_ = 0;    // buttons as the driver has them

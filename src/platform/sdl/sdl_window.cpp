@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/compose_cache.h"
+#include "platform/letterbox.h"
 #include "platform/mouse_driver.h"
 #include "platform/present.h"
 #include "platform/sdl/sdl_host_class.h"
@@ -231,27 +232,12 @@ void SdlHost::presentIfDue() {
   if (changed() && Clock::now() - lastPresent_ >= kFrameInterval) present();
 }
 
-void SdlHost::layout() {
-  int outW = kLogicalWidth;
-  int outH = kLogicalHeight;
-  SDL_GetRendererOutputSize(renderer_, &outW, &outH);
-  const int whole = std::min(outW / kLogicalWidth, outH / kLogicalHeight);
-  int w;
-  int h;
-  if (whole >= 1) {
-    w = kLogicalWidth * whole;
-    h = kLogicalHeight * whole;
-  } else {  // smaller than the logical screen: shrink, aspect kept
-    const double s = std::min(double(outW) / kLogicalWidth, double(outH) / kLogicalHeight);
-    w = std::max(1, int(kLogicalWidth * s));
-    h = std::max(1, int(kLogicalHeight * s));
-  }
-  viewport_ = {(outW - w) / 2, (outH - h) / 2, w, h};
-  int winW = outW;
-  int winH = outH;
+// The screen laid into the window's drawable of these pixels.
+void SdlHost::layout(int drawableW, int drawableH) {
+  int winW = drawableW;
+  int winH = drawableH;
   SDL_GetWindowSize(window_, &winW, &winH);
-  mouseScale_ = (double(w) / kLogicalWidth) * (outW > 0 ? double(winW) / outW : 1.0);
-  if (mouseScale_ <= 0) mouseScale_ = 1;
+  fit_ = letterbox::fit({drawableW, drawableH}, {winW, winH}, kLogicalSize);
 }
 
 // True when the renderer draws with the CPU: SDL's own software renderer,
@@ -294,7 +280,7 @@ void prefault(SDL_Surface* surface) {
 }
 
 // Black around the viewport; inside it, the whole frame is written next.
-void fillBorders(SDL_Surface* surface, const SDL_Rect& viewport) {
+void fillBorders(SDL_Surface* surface, const letterbox::Rect& viewport) {
   const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
   const SDL_Rect borders[4] = {
       {0, 0, surface->w, viewport.y},
@@ -318,40 +304,42 @@ void SdlHost::presentSurface() {
   surface_ = surface;
   const bool whole = windowDirty_ || !shown_ || fresh;
   renderFrame(frame_.get(), true);
+  if (whole) layOutSurface(surface, fresh);
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  scaleChangedRows(surface, whole);
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  shown_.swap(frame_);  // the next frame is rendered whole into the other buffer
   if (whole) {
-    int winW = surface->w, winH = surface->h;
-    SDL_GetWindowSize(window_, &winW, &winH);
-    const int outW = surface->w, outH = surface->h;
-    const int factor = std::min(outW / kLogicalWidth, outH / kLogicalHeight);
-    int w, h;
-    if (factor >= 1) {
-      w = kLogicalWidth * factor;
-      h = kLogicalHeight * factor;
-    } else {
-      const double sc = std::min(double(outW) / kLogicalWidth, double(outH) / kLogicalHeight);
-      w = std::max(1, int(kLogicalWidth * sc));
-      h = std::max(1, int(kLogicalHeight * sc));
-    }
-    viewport_ = {(outW - w) / 2, (outH - h) / 2, w, h};
-    mouseScale_ = (double(w) / kLogicalWidth) * (outW > 0 ? double(winW) / outW : 1.0);
-    if (mouseScale_ <= 0) mouseScale_ = 1;
-    columnOf_.resize(static_cast<size_t>(w));
-    for (int x = 0; x < w; ++x) columnOf_[x] = x * kLogicalWidth / w;
-    if (fresh) prefault(surface);
-    fillBorders(surface, viewport_);
-    if (!shown_) shown_ = std::make_unique_for_overwrite<uint32_t[]>(kLogicalPixels);
+    SDL_UpdateWindowSurface(window_);
+  } else if (!bands_.empty()) {
+    SDL_UpdateWindowSurfaceRects(window_, bands_.data(), static_cast<int>(bands_.size()));
   }
+}
+
+// A surface to be written whole: the screen laid into it, each of its
+// columns told the logical column it shows, black around the screen.
+void SdlHost::layOutSurface(SDL_Surface* surface, bool fresh) {
+  layout(surface->w, surface->h);
+  const letterbox::Rect& v = fit_.viewport;
+  columnOf_.resize(static_cast<size_t>(v.w));
+  for (int x = 0; x < v.w; ++x) columnOf_[x] = letterbox::toPicture(fit_, kLogicalSize, {v.x + x, v.y}).x;
+  if (fresh) prefault(surface);
+  fillBorders(surface, v);
+  if (!shown_) shown_ = std::make_unique_for_overwrite<uint32_t[]>(kLogicalPixels);
+}
+
+// Every window row of the viewport whose logical row changed since the frame
+// last shown (all of them when whole), noted in bands_ for the update.
+void SdlHost::scaleChangedRows(SDL_Surface* surface, bool whole) {
   const bool direct = surface->format->BytesPerPixel == 4 && surface->format->Rmask == 0x00FF0000 &&
                       surface->format->Gmask == 0x0000FF00 && surface->format->Bmask == 0x000000FF;
-  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
   bands_.clear();
-  const int w = viewport_.w, h = viewport_.h;
+  const letterbox::Rect& v = fit_.viewport;
   const int bytesPerPixel = surface->format->BytesPerPixel;
-  const int factor = w / kLogicalWidth;  // a whole factor when w is its multiple
   int lastRow = -1;
   bool rowChanged = false;
-  for (int y = 0; y < h; ++y) {
-    const int row = y * kLogicalHeight / h;
+  for (int y = 0; y < v.h; ++y) {
+    const int row = letterbox::toPicture(fit_, kLogicalSize, {v.x, v.y + y}).y;
     const uint32_t* src = frame_.get() + row * kLogicalWidth;
     const bool again = row == lastRow;  // the window row above shows the same logical row
     if (!again) {
@@ -359,41 +347,44 @@ void SdlHost::presentSurface() {
       lastRow = row;
     }
     if (!rowChanged) continue;
-    auto* dst = reinterpret_cast<uint8_t*>(surface->pixels) + (viewport_.y + y) * surface->pitch;
+    auto* dst = reinterpret_cast<uint8_t*>(surface->pixels) + (v.y + y) * surface->pitch;
     if (again) {
-      const int left = viewport_.x * bytesPerPixel;
-      std::memcpy(dst + left, dst - surface->pitch + left, static_cast<size_t>(w) * bytesPerPixel);
-    } else if (direct && factor >= 1 && w == kLogicalWidth * factor) {
-      auto* out = reinterpret_cast<uint32_t*>(dst) + viewport_.x;
-      if (factor == 2) {  // the usual case, kept to a plain loop the compiler can widen
-        for (int x = 0; x < kLogicalWidth; ++x) out[2 * x] = out[2 * x + 1] = src[x];
-      } else {
-        for (int x = 0; x < kLogicalWidth; ++x)
-          for (int k = 0; k < factor; ++k) *out++ = src[x];
-      }
-    } else if (direct) {
-      auto* out = reinterpret_cast<uint32_t*>(dst) + viewport_.x;
-      for (int x = 0; x < w; ++x) out[x] = src[columnOf_[x]];
+      const int left = v.x * bytesPerPixel;
+      std::memcpy(dst + left, dst - surface->pitch + left, static_cast<size_t>(v.w) * bytesPerPixel);
     } else {
-      for (int x = 0; x < w; ++x) {
-        const uint32_t c = src[columnOf_[x]];
-        const uint32_t mapped = SDL_MapRGB(surface->format, (c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
-        std::memcpy(dst + (viewport_.x + x) * surface->format->BytesPerPixel, &mapped, surface->format->BytesPerPixel);
-      }
+      scaleRow(dst, src, surface->format, direct);
     }
-    const int top = viewport_.y + y;
+    const int top = v.y + y;
     if (!bands_.empty() && bands_.back().y + bands_.back().h == top) {
       ++bands_.back().h;
     } else {
-      bands_.push_back({viewport_.x, top, w, 1});
+      bands_.push_back({v.x, top, v.w, 1});
     }
   }
-  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-  shown_.swap(frame_);  // the next frame is rendered whole into the other buffer
-  if (whole) {
-    SDL_UpdateWindowSurface(window_);
-  } else if (!bands_.empty()) {
-    SDL_UpdateWindowSurfaceRects(window_, bands_.data(), static_cast<int>(bands_.size()));
+}
+
+// One logical row into the window row dst, across the viewport. direct: the
+// surface's pixels are the frame's own XRGB words.
+void SdlHost::scaleRow(uint8_t* dst, const uint32_t* src, const SDL_PixelFormat* format, bool direct) const {
+  const letterbox::Rect& v = fit_.viewport;
+  const int factor = v.w / kLogicalWidth;  // a whole factor when w is its multiple
+  if (direct && factor >= 1 && v.w == kLogicalWidth * factor) {
+    auto* out = reinterpret_cast<uint32_t*>(dst) + v.x;
+    if (factor == 2) {  // the usual case, kept to a plain loop the compiler can widen
+      for (int x = 0; x < kLogicalWidth; ++x) out[2 * x] = out[2 * x + 1] = src[x];
+    } else {
+      for (int x = 0; x < kLogicalWidth; ++x)
+        for (int k = 0; k < factor; ++k) *out++ = src[x];
+    }
+  } else if (direct) {
+    auto* out = reinterpret_cast<uint32_t*>(dst) + v.x;
+    for (int x = 0; x < v.w; ++x) out[x] = src[columnOf_[x]];
+  } else {
+    for (int x = 0; x < v.w; ++x) {
+      const uint32_t c = src[columnOf_[x]];
+      const uint32_t mapped = SDL_MapRGB(format, (c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
+      std::memcpy(dst + (v.x + x) * format->BytesPerPixel, &mapped, format->BytesPerPixel);
+    }
   }
 }
 
@@ -409,7 +400,11 @@ void SdlHost::present() {
   }
   windowDirty_ = false;
   lastPresent_ = Clock::now();
-  layout();
+  int drawableW = kLogicalWidth;
+  int drawableH = kLogicalHeight;
+  SDL_GetRendererOutputSize(renderer_, &drawableW, &drawableH);
+  layout(drawableW, drawableH);
+  const SDL_Rect viewport{fit_.viewport.x, fit_.viewport.y, fit_.viewport.w, fit_.viewport.h};
 
   void* pixels = nullptr;
   int pitch = 0;
@@ -427,7 +422,7 @@ void SdlHost::present() {
   }
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, &viewport_);
+  SDL_RenderCopy(renderer_, texture_, nullptr, &viewport);
   SDL_RenderPresent(renderer_);
 }
 
