@@ -54,18 +54,21 @@ void runPcxSequence() {
   }
 }
 
+// A GROB file operation or transfer that failed is said in the error box
+// as soon as it returns.
+void sayIfFailed(const GrobIoError& grobIoError) {
+  if (!grobIoError.ok()) showIoErrorBox(grobIoError);
+}
+
+// A name left empty in the dialog saves or loads nothing, and is no failure.
 void runSaveSequence() {
   grobFileName = fileNameDialog(FileDialogMode::save);
-  grobIoError = 0;
-  if (!grobFileName.empty()) exportGrob(false);
-  if (grobIoError != 0) showIoErrorBox();
+  if (!grobFileName.empty()) sayIfFailed(exportGrob(false));
 }
 
 void runLoadSequence() {
   grobFileName = fileNameDialog(FileDialogMode::load);
-  grobIoError = 0;
-  if (!grobFileName.empty()) importGrob(false);
-  if (grobIoError != 0) showIoErrorBox();
+  if (!grobFileName.empty()) sayIfFailed(importGrob(false));
 }
 
 // Ctrl+S: back to the file the picture came from or went to last; with none
@@ -75,13 +78,12 @@ void runSaveBackSequence() {
     runSaveSequence();
     return;
   }
-  exportGrobToSaveBack();
-  if (grobIoError != 0) showIoErrorBox();
+  sayIfFailed(exportGrobToSaveBack());
 }
 
 void runTransferResult(int result) {
-  if (result == 1) exportGrob(true);
-  else if (result == 2) importGrob(true);
+  if (result == 1) sayIfFailed(exportGrob(true));
+  else if (result == 2) sayIfFailed(importGrob(true));
 }
 
 void runChosenEffect() {
@@ -93,8 +95,8 @@ bool canvasHasPointer() { return pointerIn(43, 54, 564, 307); }
 
 // --- the key table ----------------------------------------------------------
 
-void keySend() { flushKeys(); highlightIcon(2); exportGrob(true); highlightIcon(2); flushKeys(); }
-void keyReceive() { flushKeys(); highlightIcon(2); importGrob(true); highlightIcon(2); flushKeys(); }
+void keySend() { flushKeys(); highlightIcon(2); sayIfFailed(exportGrob(true)); highlightIcon(2); flushKeys(); }
+void keyReceive() { flushKeys(); highlightIcon(2); sayIfFailed(importGrob(true)); highlightIcon(2); flushKeys(); }
 // A run of arrow scrolls is one step of the history.
 void keyUp() { continueScrollRun(); scrollPicture(0); }
 void keyDown() { continueScrollRun(); scrollPicture(1); }

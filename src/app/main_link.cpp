@@ -101,52 +101,48 @@ int fail(const std::string& message) {
 
 // The file as the calculator gets it: the GROB text that S saves, or the
 // binary object.
-bool fileToSend(const std::string& path, bool binary, std::vector<uint8_t>& bytes, std::string& error) {
+Outcome<> fileToSend(const std::string& path, bool binary, std::vector<uint8_t>& bytes) {
   GrobImage image;
-  if (!pictureFromFile(path, FitMode::fit, MonoOptions{}, image, error)) return false;
+  std::string error;
+  if (!pictureFromFile(path, FitMode::fit, MonoOptions{}, image, error)) return failure(error);
   if (binary) {
     bytes = binaryGrobObject(monoPictureOf(image), false, 'R');
   } else {
     const std::string text = grobFileText(encodeGrobDigits(image));
     bytes.assign(text.begin(), text.end());
   }
-  return true;
+  return {};
 }
 
 // The received file to OUT: as it came (cut at the object's end when a
 // block's padding follows it), or as a picture when OUT names PNG or PBM.
-bool writeReceived(const std::string& out, std::vector<uint8_t>& bytes, bool cut, std::string& error) {
+Outcome<> writeReceived(const std::string& out, std::vector<uint8_t>& bytes, bool cut) {
   const size_t extent = grobObjectExtent(bytes.data(), bytes.size());
   if (cut) {
     // XModem has no file length: without a whole GROB the end is not known.
-    if (extent == 0) {
-      error = "what arrived is not a whole GROB";
-      return false;
-    }
+    if (extent == 0) return failure("what arrived is not a whole GROB");
     bytes.resize(extent);
   }
+  std::string error;
   const OutputKind kind = outputKindOfName(out);
   if (kind == OutputKind::png || kind == OutputKind::pbm) {
     MonoPicture mono;
     const GrobForm form = grobFormOf(bytes.data(), bytes.size());
-    const bool parsed = form == GrobForm::text ? parseGrobText(bytes.data(), bytes.size(), mono, error)
-                                               : parseGrobBinary(bytes.data(), bytes.size(), mono, error);
-    if (!parsed) return false;
-    if (mono.width != kGrobWidth || mono.height != kGrobHeight) {
-      error = "the picture is " + std::to_string(mono.width) + " x " + std::to_string(mono.height) +
-              ", not 131 x 64";
-      return false;
-    }
+    const Outcome<> parsed = form == GrobForm::text ? parseGrobText(bytes.data(), bytes.size(), mono)
+                                                    : parseGrobBinary(bytes.data(), bytes.size(), mono);
+    if (!parsed) return parsed;
+    if (mono.width != kGrobWidth || mono.height != kGrobHeight)
+      return failure("the picture is " + std::to_string(mono.width) + " x " + std::to_string(mono.height) +
+                     ", not 131 x 64");
     const GrobImage image = grobImageOf(mono);
     std::vector<unsigned char> picture;
     if (kind == OutputKind::pbm) picture = pbmBytes(image);
-    else if (!pngBytes(image, picture)) {
-      error = "cannot make the PNG";
-      return false;
-    }
-    return writeFileWhole(out, picture, error);
+    else if (!pngBytes(image, picture)) return failure("cannot make the PNG");
+    if (!writeFileWhole(out, picture, error)) return failure(error);
+    return {};
   }
-  return writeFileWhole(out, std::vector<unsigned char>(bytes.begin(), bytes.end()), error);
+  if (!writeFileWhole(out, std::vector<unsigned char>(bytes.begin(), bytes.end()), error)) return failure(error);
+  return {};
 }
 
 // The bar on standard error while the transfer runs, when it is a terminal.
@@ -256,9 +252,8 @@ void closeLine(TtyBytePort& port, const calclink::ProgressFn& progress) {
 // send FILE: the picture, converted, stored on the calculator.
 int sendCommand(const std::string& path, const Settings& settings) {
   const bool kermit = settings.protocol == calclink::Protocol::kermit;
-  std::string error;
   std::vector<uint8_t> file;
-  if (!fileToSend(path, settings.binary, file, error)) return fail(error);
+  if (const Outcome<> made = fileToSend(path, settings.binary, file); !made) return fail(made.reason());
   TtyBytePort port;
   if (const Outcome<> line = openLine(settings, port); !line) return fail(line.reason());
   const calclink::ProgressFn progress = progressBar();
@@ -275,8 +270,7 @@ int sendCommand(const std::string& path, const Settings& settings) {
 int keepReceived(const std::string& out, const std::string& name, std::vector<uint8_t>& file,
                  const Settings& settings) {
   const bool kermit = settings.protocol == calclink::Protocol::kermit;
-  std::string error;
-  if (!writeReceived(out, file, !kermit, error)) return fail(out + ": " + error);
+  if (const Outcome<> written = writeReceived(out, file, !kermit); !written) return fail(out + ": " + written.reason());
   std::printf("telmix-link: received %s%s(%zu bytes) by %s into %s\n", name.c_str(), name.empty() ? "" : " ",
               file.size(), protocolName(settings), out.c_str());
   return 0;
