@@ -35,7 +35,7 @@ fault save-back-cancel-saves-anyway src/app/dispatch.cpp \
   '/^  if (grobSaveBackPath.empty()) {$/,/^  }$/{/return;/d}' \
   "Ctrl+S with no file to save back to goes on after the dialog of S, which was cancelled"
 fault save-back-lights-load-icon src/app/dispatch.cpp \
-  '/^void keySaveBack()/s/highlightIcon(21)/highlightIcon(13)/g' \
+  '/^void keySaveBack()/s/highlightIcon(kIconSave)/highlightIcon(kIconLoad)/g' \
   "Ctrl+S lights the icon of L"
 fault save-back-save-follows-link-later src/exchange/grob_file.cpp \
   's/grobSaveBackPath = dosfiles::fileBehind(dosfiles::hostPath(grobFileName, false));/grobSaveBackPath = dosfiles::hostPath(grobFileName, false);/' \
