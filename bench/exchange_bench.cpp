@@ -74,7 +74,7 @@ void BM_SendThroughPseudoTerminal(benchmark::State& state) {
   double seconds = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    exportGrob(true);
+    if (!exportGrob(true)) state.SkipWithError("the send failed");
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
   for (int i = 0; i < 100 && received < 2188L * static_cast<long>(state.iterations()); ++i) ::usleep(10000);

@@ -47,25 +47,28 @@ void toggleInk() {
 void runPcxSequence() {
   importPcx();
   if (pcxStatus == 255) {
-    highlightIcon(5);
+    highlightIcon(kIconPcx);
   } else {
     fullRedraw();
     setPalette();
   }
 }
 
+// A GROB file operation or transfer that failed is said in the error box
+// as soon as it returns.
+void sayIfFailed(const GrobIoError& grobIoError) {
+  if (!grobIoError.ok()) showIoErrorBox(grobIoError);
+}
+
+// A name left empty in the dialog saves or loads nothing, and is no failure.
 void runSaveSequence() {
   grobFileName = fileNameDialog(FileDialogMode::save);
-  grobIoError = 0;
-  if (!grobFileName.empty()) exportGrob(false);
-  if (grobIoError != 0) showIoErrorBox();
+  if (!grobFileName.empty()) sayIfFailed(exportGrob(false));
 }
 
 void runLoadSequence() {
   grobFileName = fileNameDialog(FileDialogMode::load);
-  grobIoError = 0;
-  if (!grobFileName.empty()) importGrob(false);
-  if (grobIoError != 0) showIoErrorBox();
+  if (!grobFileName.empty()) sayIfFailed(importGrob(false));
 }
 
 // Ctrl+S: back to the file the picture came from or went to last; with none
@@ -75,40 +78,39 @@ void runSaveBackSequence() {
     runSaveSequence();
     return;
   }
-  exportGrobToSaveBack();
-  if (grobIoError != 0) showIoErrorBox();
+  sayIfFailed(exportGrobToSaveBack());
 }
 
 void runTransferResult(int result) {
-  if (result == 1) exportGrob(true);
-  else if (result == 2) importGrob(true);
+  if (result == kTransferSend) sayIfFailed(exportGrob(true));
+  else if (result == kTransferReceive) sayIfFailed(importGrob(true));
 }
 
 void runChosenEffect() {
   const int kind = runEffectsMenu();
-  if (kind >= 0 && kind <= 5) applyEffect(kind);
+  if (kind >= kRotate90 && kind <= kInvert) applyEffect(kind);
 }
 
-bool canvasHasPointer() { return pointerIn(43, 54, 564, 307); }
+bool canvasHasPointer() { return pointerIn(kCanvasLeft, kCanvasTop, kCanvasRight - 1, kCanvasBottom); }
 
 // --- the key table ----------------------------------------------------------
 
-void keySend() { flushKeys(); highlightIcon(2); exportGrob(true); highlightIcon(2); flushKeys(); }
-void keyReceive() { flushKeys(); highlightIcon(2); importGrob(true); highlightIcon(2); flushKeys(); }
+void keySend() { flushKeys(); highlightIcon(kIconTransfer); sayIfFailed(exportGrob(true)); highlightIcon(kIconTransfer); flushKeys(); }
+void keyReceive() { flushKeys(); highlightIcon(kIconTransfer); sayIfFailed(importGrob(true)); highlightIcon(kIconTransfer); flushKeys(); }
 // A run of arrow scrolls is one step of the history.
-void keyUp() { continueScrollRun(); scrollPicture(0); }
-void keyDown() { continueScrollRun(); scrollPicture(1); }
-void keyLeft() { continueScrollRun(); scrollPicture(2); }
-void keyRight() { continueScrollRun(); scrollPicture(3); }
-void keyHelp() { flushKeys(); highlightIcon(6); runHelpScreen(); highlightIcon(6); flushKeys(); }
-void keyPcx() { flushKeys(); highlightIcon(5); runPcxSequence(); flushKeys(); }
+void keyUp() { continueScrollRun(); scrollPicture(kScrollUp); }
+void keyDown() { continueScrollRun(); scrollPicture(kScrollDown); }
+void keyLeft() { continueScrollRun(); scrollPicture(kScrollLeft); }
+void keyRight() { continueScrollRun(); scrollPicture(kScrollRight); }
+void keyHelp() { flushKeys(); highlightIcon(kIconHelp); runHelpScreen(); highlightIcon(kIconHelp); flushKeys(); }
+void keyPcx() { flushKeys(); highlightIcon(kIconPcx); runPcxSequence(); flushKeys(); }
 void keyRedraw() { flushKeys(); fullRedraw(); flushKeys(); }
 void keyGrid() {
   flushKeys();
-  highlightIcon(16);
+  highlightIcon(kIconGrid);
   gridOn = !gridOn;
   drawGrid(gridOn);
-  highlightIcon(16);
+  highlightIcon(kIconGrid);
   flushKeys();
 }
 void keyColour() { flushKeys(); hidePointer(); toggleInk(); showPointer(); flushKeys(); }
@@ -117,36 +119,36 @@ void keyNothing() {}
 void keyBlank() { runScreenSaver(); }
 void keyBackup() { backupPicture(); }
 void keyRestore() { restorePicture(); }
-void keyPrint() { flushKeys(); highlightIcon(1); runPrintDialog(); highlightIcon(1); waitRelease(); flushKeys(); }
-void keyConfig() { flushKeys(); highlightIcon(3); runConfigMenu(); highlightIcon(3); waitRelease(); flushKeys(); }
-void keyZoom() { flushKeys(); waitRelease(); highlightIcon(14); runZoom(); highlightIcon(14); flushKeys(); waitRelease(); }
+void keyPrint() { flushKeys(); highlightIcon(kIconPrint); runPrintDialog(); highlightIcon(kIconPrint); waitRelease(); flushKeys(); }
+void keyConfig() { flushKeys(); highlightIcon(kIconConfig); runConfigMenu(); highlightIcon(kIconConfig); waitRelease(); flushKeys(); }
+void keyZoom() { flushKeys(); waitRelease(); highlightIcon(kIconZoom); runZoom(); highlightIcon(kIconZoom); flushKeys(); waitRelease(); }
 void keyTransferMenu() {
-  highlightIcon(2);
+  highlightIcon(kIconTransfer);
   runTransferResult(runTransferMenu());
-  highlightIcon(2);
+  highlightIcon(kIconTransfer);
   flushKeys();
   waitRelease();
 }
-void keySave() { waitRelease(); flushKeys(); highlightIcon(21); runSaveSequence(); highlightIcon(21); flushKeys(); waitRelease(); }
+void keySave() { waitRelease(); flushKeys(); highlightIcon(kIconSave); runSaveSequence(); highlightIcon(kIconSave); flushKeys(); waitRelease(); }
 constexpr uint16_t kKeyCtrlS = 19;  // the control code of Ctrl+S
-void keySaveBack() { waitRelease(); flushKeys(); highlightIcon(21); runSaveBackSequence(); highlightIcon(21); flushKeys(); waitRelease(); }
-void keyLoad() { waitRelease(); flushKeys(); highlightIcon(13); runLoadSequence(); highlightIcon(13); flushKeys(); waitRelease(); }
-void keyExit() { highlightIcon(8); exitRequested = confirmAction(kConfirmExit); highlightIcon(8); waitRelease(); }
+void keySaveBack() { waitRelease(); flushKeys(); highlightIcon(kIconSave); runSaveBackSequence(); highlightIcon(kIconSave); flushKeys(); waitRelease(); }
+void keyLoad() { waitRelease(); flushKeys(); highlightIcon(kIconLoad); runLoadSequence(); highlightIcon(kIconLoad); flushKeys(); waitRelease(); }
+void keyExit() { highlightIcon(kIconExit); exitRequested = confirmAction(kConfirmExit); highlightIcon(kIconExit); waitRelease(); }
 void keyClear() {
-  highlightIcon(24);
+  highlightIcon(kIconClear);
   if (confirmAction(kConfirmClear)) clearPicture();
-  highlightIcon(24);
+  highlightIcon(kIconClear);
   waitRelease();
   flushKeys();
 }
-void keyText() { highlightIcon(22); runTextTool(); highlightIcon(22); waitRelease(); flushKeys(); }
-void keyEffects() { highlightIcon(4); waitRelease(); flushKeys(); runChosenEffect(); flushKeys(); highlightIcon(4); }
-void keyRotate90() { applyEffect(0); }
-void keyRotate180() { applyEffect(1); }
-void keyFlipX() { applyEffect(2); }
-void keyFlipY() { applyEffect(3); }
-void keyFlipDiagonal() { applyEffect(4); }
-void keyInvert() { applyEffect(5); }
+void keyText() { highlightIcon(kIconText); runTextTool(); highlightIcon(kIconText); waitRelease(); flushKeys(); }
+void keyEffects() { highlightIcon(kIconEffects); waitRelease(); flushKeys(); runChosenEffect(); flushKeys(); highlightIcon(kIconEffects); }
+void keyRotate90() { applyEffect(kRotate90); }
+void keyRotate180() { applyEffect(kRotate180); }
+void keyFlipX() { applyEffect(kFlipX); }
+void keyFlipY() { applyEffect(kFlipY); }
+void keyFlipDiagonal() { applyEffect(kFlipDiagonal); }
+void keyInvert() { applyEffect(kInvert); }
 void keySnap() { snapMode = true; }
 void keyDefaultLock() {
   snapMode = false;
@@ -154,12 +156,12 @@ void keyDefaultLock() {
   confinePointer(0, 0, 639, 439);
 }
 void keyVerticalOnly() {
-  if (canvasHasPointer()) confinePointer(mouseState.pointerX, 54, mouseState.pointerX, 307);
+  if (canvasHasPointer()) confinePointer(mouseState.pointerX, kCanvasTop, mouseState.pointerX, kCanvasBottom);
 }
 void keyHorizontalOnly() {
-  if (canvasHasPointer()) confinePointer(43, mouseState.pointerY, 564, mouseState.pointerY);
+  if (canvasHasPointer()) confinePointer(kCanvasLeft, mouseState.pointerY, kCanvasRight - 1, mouseState.pointerY);
 }
-void keyCanvasLock() { confinePointer(43, 54, 565, 307); }
+void keyCanvasLock() { confinePointer(kCanvasLeft, kCanvasTop, kCanvasRight, kCanvasBottom); }
 void keySpecial() { specialMode = true; }
 
 struct KeyRow {
@@ -190,41 +192,41 @@ constexpr KeyRow keyTable[] = {
 // Each row runs after the first highlightIcon of its icon and gives the second
 // one itself (icon 5 leaves it to the PCX sequence).
 
-void iconPrint() { waitRelease(); runPrintDialog(); highlightIcon(1); waitRelease(); flushKeys(); }
+void iconPrint() { waitRelease(); runPrintDialog(); highlightIcon(kIconPrint); waitRelease(); flushKeys(); }
 void iconTransfer() {
   const int result = runTransferMenu();
   waitRelease();
   runTransferResult(result);
-  highlightIcon(2);
+  highlightIcon(kIconTransfer);
 }
-void iconConfig() { waitRelease(); runConfigMenu(); highlightIcon(3); }
-void iconEffects() { waitRelease(); runChosenEffect(); highlightIcon(4); }
+void iconConfig() { waitRelease(); runConfigMenu(); highlightIcon(kIconConfig); }
+void iconEffects() { waitRelease(); runChosenEffect(); highlightIcon(kIconEffects); }
 void iconPcx() { waitRelease(); runPcxSequence(); flushKeys(); }
-void iconHelp() { waitRelease(); runHelpScreen(); highlightIcon(6); }
-void iconInfo() { runInfoPages(); highlightIcon(7); }
-void iconExit() { exitRequested = confirmAction(kConfirmExit); highlightIcon(8); }
-void iconCurve() { waitRelease(); runCurveTool(); highlightIcon(9); waitRelease(); }
-void iconBox() { waitRelease(); runLineBoxTool(0); highlightIcon(10); }
-void iconCircle() { waitRelease(); runCircleTool(0); highlightIcon(11); }
-void iconEllipse() { waitRelease(); runEllipseTool(0); highlightIcon(12); }
-void iconLoad() { waitRelease(); runLoadSequence(); highlightIcon(13); }
-void iconZoom() { waitRelease(); runZoom(); highlightIcon(14); }
-void iconCopy() { waitRelease(); copySelection(); highlightIcon(15); }
-void iconGrid() { gridOn = !gridOn; drawGrid(gridOn); highlightIcon(16); }
-void iconLine() { waitRelease(); runLineBoxTool(2); highlightIcon(17); }
-void iconFilledBox() { waitRelease(); runLineBoxTool(1); highlightIcon(18); }
-void iconDisc() { waitRelease(); runCircleTool(1); highlightIcon(19); }
-void iconFilledEllipse() { waitRelease(); runEllipseTool(1); highlightIcon(20); }
-void iconSave() { waitRelease(); runSaveSequence(); highlightIcon(21); }
-void iconText() { waitRelease(); runTextTool(); highlightIcon(22); }
+void iconHelp() { waitRelease(); runHelpScreen(); highlightIcon(kIconHelp); }
+void iconInfo() { runInfoPages(); highlightIcon(kIconInfo); }
+void iconExit() { exitRequested = confirmAction(kConfirmExit); highlightIcon(kIconExit); }
+void iconCurve() { waitRelease(); runCurveTool(); highlightIcon(kIconCurve); waitRelease(); }
+void iconBox() { waitRelease(); runLineBoxTool(kBoxOutline); highlightIcon(kIconBox); }
+void iconCircle() { waitRelease(); runCircleTool(kCircleOutline); highlightIcon(kIconCircle); }
+void iconEllipse() { waitRelease(); runEllipseTool(kEllipseOutline); highlightIcon(kIconEllipse); }
+void iconLoad() { waitRelease(); runLoadSequence(); highlightIcon(kIconLoad); }
+void iconZoom() { waitRelease(); runZoom(); highlightIcon(kIconZoom); }
+void iconCopy() { waitRelease(); copySelection(); highlightIcon(kIconCopy); }
+void iconGrid() { gridOn = !gridOn; drawGrid(gridOn); highlightIcon(kIconGrid); }
+void iconLine() { waitRelease(); runLineBoxTool(kLine); highlightIcon(kIconLine); }
+void iconFilledBox() { waitRelease(); runLineBoxTool(kFilledBox); highlightIcon(kIconFilledBox); }
+void iconDisc() { waitRelease(); runCircleTool(kDisc); highlightIcon(kIconDisc); }
+void iconFilledEllipse() { waitRelease(); runEllipseTool(kFilledEllipse); highlightIcon(kIconFilledEllipse); }
+void iconSave() { waitRelease(); runSaveSequence(); highlightIcon(kIconSave); }
+void iconText() { waitRelease(); runTextTool(); highlightIcon(kIconText); }
 void iconPaste() {
   waitRelease();
   if (clipExtentX != 0 || clipExtentY != 0) pasteClip();
-  highlightIcon(23);
+  highlightIcon(kIconPaste);
 }
 void iconClear() {
   if (confirmAction(kConfirmClear)) clearPicture();
-  highlightIcon(24);
+  highlightIcon(kIconClear);
 }
 
 void (*const iconCommands[25])() = {
@@ -264,7 +266,7 @@ bool scanIcons(int first, int last) {
     waitRelease();
     flushKeys();
     if (screenSaverEnabled) resetIdleTimer();
-    if (i == 9) return false;
+    if (i == kIconCurve) return false;
   }
   return true;
 }
@@ -281,8 +283,8 @@ void dispatchKey(uint16_t code) {
 }
 
 void dispatchClick() {
-  if (mouseState.pointerX < 80 && anyButtonHeld()) scanIcons(1, 8);
-  if (mouseState.pointerX > 575 && anyButtonHeld()) scanIcons(9, 24);
+  if (mouseState.pointerX < 80 && anyButtonHeld()) scanIcons(kIconPrint, kIconExit);
+  if (mouseState.pointerX > 575 && anyButtonHeld()) scanIcons(kIconCurve, kIconClear);
   if (mouseState.pointerY > 319 && anyButtonHeld()) {
     for (const PanelRow& panel : panelTable) {
       if (!pointerIn(panel.x1, panel.y1, panel.x2, panel.y2)) continue;

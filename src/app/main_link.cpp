@@ -14,6 +14,7 @@
 #include "link/link.h"
 #include "platform/devices.h"
 #include "platform/line_speed.h"
+#include "platform/outcome.h"
 #include "platform/settings_file.h"
 #include "platform/tty_port.h"
 
@@ -114,52 +115,48 @@ int fail(const std::string& message) {
 
 // The file as the calculator gets it: the GROB text that S saves, or the
 // binary object.
-bool fileToSend(const std::string& path, bool binary, std::vector<uint8_t>& bytes, std::string& error) {
+Outcome<> fileToSend(const std::string& path, bool binary, std::vector<uint8_t>& bytes) {
   GrobImage image;
-  if (!pictureFromFile(path, FitMode::fit, MonoOptions{}, image, error)) return false;
+  std::string error;
+  if (!pictureFromFile(path, FitMode::fit, MonoOptions{}, image, error)) return failure(error);
   if (binary) {
     bytes = binaryGrobObject(monoPictureOf(image), false, 'R');
   } else {
     const std::string text = grobFileText(encodeGrobDigits(image));
     bytes.assign(text.begin(), text.end());
   }
-  return true;
+  return {};
 }
 
 // The received file to OUT: as it came (cut at the object's end when a
 // block's padding follows it), or as a picture when OUT names PNG or PBM.
-bool writeReceived(const std::string& out, std::vector<uint8_t>& bytes, bool cut, std::string& error) {
+Outcome<> writeReceived(const std::string& out, std::vector<uint8_t>& bytes, bool cut) {
   const size_t extent = grobObjectExtent(bytes.data(), bytes.size());
   if (cut) {
     // XModem has no file length: without a whole GROB the end is not known.
-    if (extent == 0) {
-      error = "what arrived is not a whole GROB";
-      return false;
-    }
+    if (extent == 0) return failure("what arrived is not a whole GROB");
     bytes.resize(extent);
   }
+  std::string error;
   const OutputKind kind = outputKindOfName(out);
   if (kind == OutputKind::png || kind == OutputKind::pbm) {
     MonoPicture mono;
     const GrobForm form = grobFormOf(bytes.data(), bytes.size());
-    const bool parsed = form == GrobForm::text ? parseGrobText(bytes.data(), bytes.size(), mono, error)
-                                               : parseGrobBinary(bytes.data(), bytes.size(), mono, error);
-    if (!parsed) return false;
-    if (mono.width != kGrobWidth || mono.height != kGrobHeight) {
-      error = "the picture is " + std::to_string(mono.width) + " x " + std::to_string(mono.height) +
-              ", not 131 x 64";
-      return false;
-    }
+    const Outcome<> parsed = form == GrobForm::text ? parseGrobText(bytes.data(), bytes.size(), mono)
+                                                    : parseGrobBinary(bytes.data(), bytes.size(), mono);
+    if (!parsed) return parsed;
+    if (mono.width != kGrobWidth || mono.height != kGrobHeight)
+      return failure("the picture is " + std::to_string(mono.width) + " x " + std::to_string(mono.height) +
+                     ", not 131 x 64");
     const GrobImage image = grobImageOf(mono);
     std::vector<unsigned char> picture;
     if (kind == OutputKind::pbm) picture = pbmBytes(image);
-    else if (!pngBytes(image, picture)) {
-      error = "cannot make the PNG";
-      return false;
-    }
-    return writeFileWhole(out, picture, error);
+    else if (!pngBytes(image, picture)) return failure("cannot make the PNG");
+    if (!writeFileWhole(out, picture, error)) return failure(error);
+    return {};
   }
-  return writeFileWhole(out, std::vector<unsigned char>(bytes.begin(), bytes.end()), error);
+  if (!writeFileWhole(out, std::vector<unsigned char>(bytes.begin(), bytes.end()), error)) return failure(error);
+  return {};
 }
 
 // The bar on standard error while the transfer runs, when it is a terminal.
@@ -183,12 +180,13 @@ bool number(const std::string& text, long low, long high, long& value) {
   return !text.empty() && *end == 0 && value >= low && value <= high;
 }
 
-}  // namespace
+// What the command line asks for besides a command.
+enum class Asked { command, usage, version };
 
-int main(int argc, char** argv) {
-  Settings settings;
-  applySettingsFile(settings);
-  std::vector<std::string> args(argv + 1, argv + argc), words;
+// The options into settings, the other words (the command and its files)
+// into words, in the order given: --help before a bad option still helps.
+Outcome<Asked> readOptions(const std::vector<std::string>& args, Settings& settings,
+                           std::vector<std::string>& words) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     std::string v;
@@ -199,88 +197,149 @@ int main(int argc, char** argv) {
     };
     long n = 0;
     if (a == "--help" || a == "-h") {
-      std::fputs((kUsageBeforeBaud + baudChoices() + kUsageAfterBaud).c_str(), stdout);
-      return 0;
+      return Asked::usage;
     } else if (a == "--version") {
-      std::printf("telmix-link %s\n", kTelmixVersion);
-      return 0;
+      return Asked::version;
     } else if (a == "--port") {
-      if (!value() || v.empty()) return fail("--port needs a device");
+      if (!value() || v.empty()) return failure("--port needs a device");
       settings.port = v;
     } else if (a == "--protocol") {
-      if (!value() || (v != "kermit" && v != "xmodem")) return fail("--protocol needs kermit or xmodem");
+      if (!value() || (v != "kermit" && v != "xmodem")) return failure("--protocol needs kermit or xmodem");
       settings.protocol = v == "kermit" ? calclink::Protocol::kermit : calclink::Protocol::xmodem;
     } else if (a == "--name") {
-      if (!value() || v.empty()) return fail("--name needs a variable name");
+      if (!value() || v.empty()) return failure("--name needs a variable name");
       settings.name = v;
     } else if (a == "--mode") {
-      if (!value() || (v != "ascii" && v != "binary")) return fail("--mode needs ascii or binary");
+      if (!value() || (v != "ascii" && v != "binary")) return failure("--mode needs ascii or binary");
       settings.binary = v == "binary";
     } else if (a == "--baud") {
       if (!value() || !number(v, 1, 1000000, n) || !linespeed::supported(n))
-        return fail("--baud needs " + linespeed::spelledOut(", ", " or "));
+        return failure("--baud needs " + linespeed::spelledOut(", ", " or "));
       settings.baud = n;
     } else if (a == "--timeout") {
-      if (!value() || !number(v, 1, 600, n)) return fail("--timeout needs seconds from 1 to 600");
+      if (!value() || !number(v, 1, 600, n)) return failure("--timeout needs seconds from 1 to 600");
       settings.options.timeoutMs = static_cast<int>(n * 1000);
     } else if (a == "--wait") {
-      if (!value() || !number(v, 1, 86400, n)) return fail("--wait needs seconds from 1 to 86400");
+      if (!value() || !number(v, 1, 86400, n)) return failure("--wait needs seconds from 1 to 86400");
       settings.options.firstWaitMs = static_cast<int>(n * 1000);
     } else if (a.size() > 1 && a[0] == '-') {
-      return fail("unknown option '" + a + "' (see --help)");
+      return failure("unknown option '" + a + "' (see --help)");
     } else {
       words.push_back(a);
     }
   }
-  if (words.empty()) return fail("needs send, receive or get (see --help)");
+  return Asked::command;
+}
+
+// The command and its files: send FILE, receive OUT or get NAME OUT, get
+// only of Kermit.
+Outcome<> checkCommand(const std::vector<std::string>& words, const Settings& settings) {
+  if (words.empty()) return failure("needs send, receive or get (see --help)");
   const std::string command = words[0];
   const size_t wanted = command == "get" ? 3 : 2;
   if ((command != "send" && command != "receive" && command != "get") || words.size() != wanted)
-    return fail("needs send FILE, receive OUT or get NAME OUT (see --help)");
+    return failure("needs send FILE, receive OUT or get NAME OUT (see --help)");
   if (command == "get" && settings.protocol != calclink::Protocol::kermit)
-    return fail("get needs the calculator's Kermit SERVER (--protocol kermit)");
-  const bool kermit = settings.protocol == calclink::Protocol::kermit;
-  const char* protocolName = kermit ? "Kermit" : "XModem";
+    return failure("get needs the calculator's Kermit SERVER (--protocol kermit)");
+  return {};
+}
 
-  std::string error;
-  std::vector<uint8_t> file;
-  if (command == "send" && !fileToSend(words[1], settings.binary, file, error)) return fail(error);
+const char* protocolName(const Settings& settings) {
+  return settings.protocol == calclink::Protocol::kermit ? "Kermit" : "XModem";
+}
 
-  TtyBytePort port;
-  if (Outcome<> opened = tty::openDevice(settings.port, settings.baud, port.device); !opened) return fail(opened.reason());
+// The line open at the settings' speed, Ctrl-C caught from here on.
+Outcome<> openLine(const Settings& settings, TtyBytePort& port) {
+  if (Outcome<> opened = tty::openDevice(settings.port, settings.baud, port.device); !opened) return opened.failure();
   tty::catchInterrupts();
-  const calclink::ProgressFn progress = progressBar();
+  return {};
+}
 
-  Outcome<> result;
-  std::string name;
-  if (command == "send") {
-    result = kermit ? calclink::kermitSend(port, settings.name, file, progress, settings.options)
-                    : calclink::xmodemSend(port, file, progress, settings.options);
-  } else if (command == "receive") {
-    if (kermit) {
-      const Outcome<calclink::KermitReceived> received =
-          calclink::kermitReceive(port, file, name, progress, settings.options);
-      if (!received) result = received.failure();
-    } else {
-      result = calclink::xmodemReceive(port, file, progress, settings.options);
-    }
-  } else {
-    name = words[1];
-    result = calclink::kermitGet(port, name, file, progress, settings.options);
-  }
-  // The last ACK must leave before the device is closed.
+// The last ACK must leave before the device is closed.
+void closeLine(TtyBytePort& port, const calclink::ProgressFn& progress) {
   tty::drainOutput(port.device);
   tty::closeDevice(port.device);
   if (progress) std::fputc('\n', stderr);
+}
+
+// send FILE: the picture, converted, stored on the calculator.
+int sendCommand(const std::string& path, const Settings& settings) {
+  const bool kermit = settings.protocol == calclink::Protocol::kermit;
+  std::vector<uint8_t> file;
+  if (const Outcome<> made = fileToSend(path, settings.binary, file); !made) return fail(made.reason());
+  TtyBytePort port;
+  if (const Outcome<> line = openLine(settings, port); !line) return fail(line.reason());
+  const calclink::ProgressFn progress = progressBar();
+  const Outcome<> result = kermit ? calclink::kermitSend(port, settings.name, file, progress, settings.options)
+                                   : calclink::xmodemSend(port, file, progress, settings.options);
+  closeLine(port, progress);
   if (!result.ok()) return fail(result.reason());
-  if (command == "send") {
-    std::printf("telmix-link: sent %s (%zu bytes) by %s\n", kermit ? settings.name.c_str() : words[1].c_str(),
-                file.size(), protocolName);
+  std::printf("telmix-link: sent %s (%zu bytes) by %s\n", kermit ? settings.name.c_str() : path.c_str(),
+              file.size(), protocolName(settings));
+  return 0;
+}
+
+// What receive and get brought, written to OUT and told.
+int keepReceived(const std::string& out, const std::string& name, std::vector<uint8_t>& file,
+                 const Settings& settings) {
+  const bool kermit = settings.protocol == calclink::Protocol::kermit;
+  if (const Outcome<> written = writeReceived(out, file, !kermit); !written) return fail(out + ": " + written.reason());
+  std::printf("telmix-link: received %s%s(%zu bytes) by %s into %s\n", name.c_str(), name.empty() ? "" : " ",
+              file.size(), protocolName(settings), out.c_str());
+  return 0;
+}
+
+// receive OUT: waits for the calculator's SEND (or XSEND).
+int receiveCommand(const std::string& out, const Settings& settings) {
+  const bool kermit = settings.protocol == calclink::Protocol::kermit;
+  TtyBytePort port;
+  if (const Outcome<> line = openLine(settings, port); !line) return fail(line.reason());
+  const calclink::ProgressFn progress = progressBar();
+  std::vector<uint8_t> file;
+  std::string name;
+  Outcome<> result;
+  if (kermit) {
+    const Outcome<calclink::KermitReceived> received =
+        calclink::kermitReceive(port, file, name, progress, settings.options);
+    if (!received) result = received.failure();
+  } else {
+    result = calclink::xmodemReceive(port, file, progress, settings.options);
+  }
+  closeLine(port, progress);
+  if (!result.ok()) return fail(result.reason());
+  return keepReceived(out, name, file, settings);
+}
+
+// get NAME OUT: asks the calculator's Kermit SERVER for the variable.
+int getCommand(const std::string& name, const std::string& out, const Settings& settings) {
+  TtyBytePort port;
+  if (const Outcome<> line = openLine(settings, port); !line) return fail(line.reason());
+  const calclink::ProgressFn progress = progressBar();
+  std::vector<uint8_t> file;
+  const Outcome<> result = calclink::kermitGet(port, name, file, progress, settings.options);
+  closeLine(port, progress);
+  if (!result.ok()) return fail(result.reason());
+  return keepReceived(out, name, file, settings);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Settings settings;
+  applySettingsFile(settings);
+  std::vector<std::string> words;
+  const Outcome<Asked> asked = readOptions(std::vector<std::string>(argv + 1, argv + argc), settings, words);
+  if (!asked) return fail(asked.reason());
+  if (asked.value() == Asked::usage) {
+    std::fputs((kUsageBeforeBaud + baudChoices() + kUsageAfterBaud).c_str(), stdout);
     return 0;
   }
-  const std::string out = words.back();
-  if (!writeReceived(out, file, !kermit, error)) return fail(out + ": " + error);
-  std::printf("telmix-link: received %s%s(%zu bytes) by %s into %s\n", name.c_str(), name.empty() ? "" : " ",
-              file.size(), protocolName, out.c_str());
-  return 0;
+  if (asked.value() == Asked::version) {
+    std::printf("telmix-link %s\n", kTelmixVersion);
+    return 0;
+  }
+  if (const Outcome<> fits = checkCommand(words, settings); !fits) return fail(fits.reason());
+  if (words[0] == "send") return sendCommand(words[1], settings);
+  if (words[0] == "receive") return receiveCommand(words[1], settings);
+  return getCommand(words[1], words[2], settings);
 }

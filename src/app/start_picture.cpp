@@ -16,11 +16,7 @@ void openStartPicture(const std::string& path) {
     // The reason goes to the terminal that started the editor as well as to
     // the message box under the error box.
     std::fprintf(stderr, "telmix: %s\n", error.c_str());
-    grobIoError = 1;
-    grobIoReason = error;
-    showIoErrorBox();
-    grobIoError = 0;
-    grobIoReason.clear();
+    showIoErrorBox(failure(error));
     return;
   }
   // A 131 x 64 GROB is the file Ctrl+S saves back to; a picture of another
@@ -28,7 +24,7 @@ void openStartPicture(const std::string& path) {
   // the file the link points to now, as for L and S: Ctrl+S writes where the
   // picture came from even when the link is pointed elsewhere meanwhile.
   char stream[kGrobStreamBytes];
-  if (readGrobFileAt(path, stream) == 0) grobSaveBackPath = dosfiles::fileBehind(path);
+  if (readGrobFileAt(path, stream).ok()) grobSaveBackPath = dosfiles::fileBehind(path);
   hidePointer();
   for (int16_t y = 0; y < kGrobHeight; ++y)
     for (int16_t x = 0; x < kGrobWidth; ++x) plotCell(x, y, image.at(x, y));

@@ -86,7 +86,10 @@ bool readBinary(ByteSource& source, RowSink& sink, std::string& error) {
     return false;
   }
   BinaryGrobFields fields;
-  if (!readBinaryGrobFields(head, fields, error)) return false;
+  if (const Outcome<> read = readBinaryGrobFields(head, fields); !read) {
+    error = read.reason();
+    return false;
+  }
   const unsigned long width = fields.width, height = fields.height;
   const size_t rowBytes = rowBytesOf(static_cast<long>(width));
   // A truncated object is called so even when its length is wrong as well:

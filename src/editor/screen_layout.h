@@ -12,6 +12,35 @@ struct IconCorner {
 // Top-left corners of icons 1..24 (index 0 unused).
 extern IconCorner iconTable[25];
 
+// The icons by their numbers in iconTable: 1..8 down the left side, 9..24 in
+// the two columns on the right, each named after the command it starts.
+enum IconNumber : int {
+  kIconPrint = 1,
+  kIconTransfer = 2,
+  kIconConfig = 3,
+  kIconEffects = 4,
+  kIconPcx = 5,
+  kIconHelp = 6,
+  kIconInfo = 7,
+  kIconExit = 8,
+  kIconCurve = 9,
+  kIconBox = 10,
+  kIconCircle = 11,
+  kIconEllipse = 12,
+  kIconLoad = 13,
+  kIconZoom = 14,
+  kIconCopy = 15,
+  kIconGrid = 16,
+  kIconLine = 17,
+  kIconFilledBox = 18,
+  kIconDisc = 19,
+  kIconFilledEllipse = 20,
+  kIconSave = 21,
+  kIconText = 22,
+  kIconPaste = 23,
+  kIconClear = 24,
+};
+
 // The 3 x 5 digits of the coordinate readout, each as 15 flags column by
 // column: on[d][c * 5 + r] is the dot at column c, row r of digit d.
 struct DigitFlags {

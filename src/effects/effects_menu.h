@@ -5,5 +5,5 @@
 
 constexpr int kEffectsMenuLeave = 10;  // the result when the box is left without a choice
 
-// Key E, icon 4: an effect kind 0..5, other: nothing.
+// Key E, icon 4: an effect kind kRotate90..kInvert, other: nothing.
 int runEffectsMenu();

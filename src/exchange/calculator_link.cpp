@@ -143,29 +143,31 @@ bool EditorSerialPort::pause(int ms) {
 
 bool calculatorProtocolChosen() { return settingsfile::currentSettings().link != LinkKind::raw; }
 
-bool loadCalculatorFile(const std::vector<uint8_t>& file, std::string* refusal) {
-  MonoPicture picture;
-  std::string error;
-  bool read = false;
+namespace {
+
+// The file in whichever form the calculator sent it; the reason of a
+// failure is not said (the refusal has its own words).
+Outcome<> parseCalculatorFile(const std::vector<uint8_t>& file, MonoPicture& picture) {
   switch (grobFormOf(file.data(), file.size())) {
-    case GrobForm::text: read = parseGrobText(file.data(), file.size(), picture, error); break;
+    case GrobForm::text: return parseGrobText(file.data(), file.size(), picture);
     case GrobForm::binary48:
-    case GrobForm::binary49: read = parseGrobBinary(file.data(), file.size(), picture, error); break;
+    case GrobForm::binary49: return parseGrobBinary(file.data(), file.size(), picture);
     case GrobForm::none: break;
   }
-  if (!read || picture.width != kGrobWidth || picture.height != kGrobHeight) {
-    if (refusal != nullptr)
-      *refusal = read ? "the calculator sent a GROB of " + std::to_string(picture.width) + " x " +
-                            std::to_string(picture.height) + ", not 131 x 64"
-                      : "the calculator sent no whole GROB";
-    return false;
-  }
+  return failure("not a calculator object");
+}
+
+}  // namespace
+
+Outcome<> loadCalculatorFile(const std::vector<uint8_t>& file) {
+  MonoPicture picture;
+  if (!parseCalculatorFile(file, picture)) return failure("the calculator sent no whole GROB");
+  if (picture.width != kGrobWidth || picture.height != kGrobHeight)
+    return failure("the calculator sent a GROB of " + std::to_string(picture.width) + " x " +
+                   std::to_string(picture.height) + ", not 131 x 64");
   // Through the digits, as a load from a file goes: every pixel is plotted.
-  GrobImage image;
-  for (int y = 0; y < kGrobHeight; ++y)
-    for (int x = 0; x < kGrobWidth; ++x) image.at(x, y) = picture.ink[static_cast<size_t>(y) * kGrobWidth + x];
-  decodeGrobDigits(encodeGrobDigits(image).data());
-  return true;
+  decodeGrobDigits(encodeGrobDigits(grobImageOf(picture)).data());
+  return {};
 }
 
 void sendByProtocol(const std::string& fileText) {
@@ -192,15 +194,14 @@ void sendByProtocol(const std::string& fileText) {
   finish(result, port);
 }
 
-void receiveByProtocol() {
+GrobIoError receiveByProtocol() {
   const settingsfile::Settings& settings = settingsfile::currentSettings();
   ScreenWindow box;
   showTransferBox(box, true);
-  grobIoError = 0;
   if (!openLine()) {
     showOpenFault();
     box.restore();
-    return;
+    return {};
   }
   EditorSerialPort port(activePort());
   const bool xmodem = settings.link == LinkKind::xmodem;
@@ -239,11 +240,8 @@ void receiveByProtocol() {
   serial::endTransfer(activePort());
   box.restore();
   finish(result, port);
-  if (!result.ok() || port.aborted()) return;
-  // What arrived whole but is no 131 x 64 GROB is refused as L refuses it.
-  // The message box names why while the box is up, as for a raw receive.
-  if (!loadCalculatorFile(file, &grobIoReason)) {
-    grobIoError = 1;
-    showIoErrorBox();
-  }
+  if (!result.ok() || port.aborted()) return {};
+  // What arrived whole but is no 131 x 64 GROB is refused as L refuses it:
+  // the I/O error box, the message box naming why.
+  return loadCalculatorFile(file);
 }

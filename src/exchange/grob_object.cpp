@@ -40,7 +40,7 @@ GrobForm grobFormOf(const uint8_t* data, size_t size) {
   return GrobForm::none;
 }
 
-bool readGrobTextHeader(const uint8_t* data, size_t size, GrobTextHeader& header, std::string& error) {
+Outcome<> readGrobTextHeader(const uint8_t* data, size_t size, GrobTextHeader& header) {
   header = GrobTextHeader{};
   size_t at = 0;
   if (size >= 4 && data[0] == '%' && data[1] == '%') {
@@ -51,16 +51,14 @@ bool readGrobTextHeader(const uint8_t* data, size_t size, GrobTextHeader& header
   };
   skipBlanks();
   if (size - at < 4 || std::memcmp(data + at, "GROB", 4) != 0) {
-    error = "not a GROB file";
-    return false;
+    return failure("not a GROB file");
   }
   at += 4;
   long* sides[2] = {&header.width, &header.height};
   for (long* side : sides) {
     skipBlanks();
     if (at >= size || !std::isdigit(data[at])) {
-      error = "a GROB with a bad size";
-      return false;
+      return failure("a GROB with a bad size");
     }
     // Nine digits at most: enough to say what a wrong size was.
     for (int n = 0; at < size && std::isdigit(data[at]) && n < 9; ++n) *side = *side * 10 + (data[at++] - '0');
@@ -69,15 +67,14 @@ bool readGrobTextHeader(const uint8_t* data, size_t size, GrobTextHeader& header
   header.digitsAt = at;
   for (long side : {header.width, header.height})
     if (side == 0 || side > kGrobMaxSide) {
-      error = "a GROB with a bad size";
-      return false;
+      return failure("a GROB with a bad size");
     }
-  return true;
+  return {};
 }
 
-bool parseGrobText(const uint8_t* data, size_t size, MonoPicture& picture, std::string& error) {
+Outcome<> parseGrobText(const uint8_t* data, size_t size, MonoPicture& picture) {
   GrobTextHeader header;
-  if (!readGrobTextHeader(data, size, header, error)) return false;
+  if (const Outcome<> read = readGrobTextHeader(data, size, header); !read) return read;
   size_t at = header.digitsAt;
   const long width = header.width, height = header.height;
   const size_t count = static_cast<size_t>(height) * 2 * rowBytes(width);
@@ -87,20 +84,18 @@ bool parseGrobText(const uint8_t* data, size_t size, MonoPicture& picture, std::
     if (std::isspace(data[at])) continue;
     const int v = hexValue(data[at]);
     if (v < 0) {
-      error = "a GROB with bad digits";
-      return false;
+      return failure("a GROB with bad digits");
     }
     nibbles.push_back(static_cast<uint8_t>(v));
   }
   if (nibbles.size() < count) {
-    error = "a GROB with too few digits for " + std::to_string(width) + " x " + std::to_string(height);
-    return false;
+    return failure("a GROB with too few digits for " + std::to_string(width) + " x " + std::to_string(height));
   }
   nibblesToPicture(width, height, [&](size_t n) { return nibbles[n]; }, picture);
-  return true;
+  return {};
 }
 
-bool readBinaryGrobFields(const uint8_t* head, BinaryGrobFields& fields, std::string& error) {
+Outcome<> readBinaryGrobFields(const uint8_t* head, BinaryGrobFields& fields) {
   fields = BinaryGrobFields{};
   auto field = [&](size_t n) {
     unsigned long value = 0;
@@ -111,21 +106,19 @@ bool readBinaryGrobFields(const uint8_t* head, BinaryGrobFields& fields, std::st
     return value;
   };
   if (field(0) != 0x02B1E) {
-    error = "a binary calculator object that is not a GROB";
-    return false;
+    return failure("a binary calculator object that is not a GROB");
   }
   const unsigned long length = field(5), height = field(10), width = field(15);
   if (width == 0 || height == 0 || width > kGrobMaxSide || height > kGrobMaxSide) {
-    error = "a GROB with a bad size";
-    return false;
+    return failure("a GROB with a bad size");
   }
   fields.width = width;
   fields.height = height;
   fields.lengthMatches = length == 15 + height * 2 * rowBytes(static_cast<long>(width));
-  return true;
+  return {};
 }
 
-bool parseGrobBinary(const uint8_t* data, size_t size, MonoPicture& picture, std::string& error) {
+Outcome<> parseGrobBinary(const uint8_t* data, size_t size, MonoPicture& picture) {
   const size_t start = 8;  // "HPHP48-" and the letter
   const size_t total = size > start ? 2 * (size - start) : 0;
   auto nibble = [&](size_t n) -> unsigned {
@@ -133,28 +126,24 @@ bool parseGrobBinary(const uint8_t* data, size_t size, MonoPicture& picture, std
     return n % 2 == 0 ? b & 0x0F : b >> 4;
   };
   if (grobFormOf(data, size) != GrobForm::binary48 && grobFormOf(data, size) != GrobForm::binary49) {
-    error = "not a binary calculator object";
-    return false;
+    return failure("not a binary calculator object");
   }
   if (size < kBinaryGrobFieldBytes) {
-    error = "a binary calculator object that is not a GROB";
-    return false;
+    return failure("a binary calculator object that is not a GROB");
   }
   BinaryGrobFields fields;
-  if (!readBinaryGrobFields(data, fields, error)) return false;
+  if (const Outcome<> read = readBinaryGrobFields(data, fields); !read) return read;
   const unsigned long width = fields.width, height = fields.height;
   const size_t dataNibbles = height * 2 * rowBytes(static_cast<long>(width));
   if (total < 20 + dataNibbles) {
-    error = "a truncated GROB object";
-    return false;
+    return failure("a truncated GROB object");
   }
   if (!fields.lengthMatches) {
-    error = "a GROB object whose length does not match its size";
-    return false;
+    return failure("a GROB object whose length does not match its size");
   }
   nibblesToPicture(static_cast<long>(width), static_cast<long>(height),
                    [&](size_t n) { return nibble(20 + n); }, picture);
-  return true;
+  return {};
 }
 
 size_t binaryGrobSize(int width, int height) {
@@ -193,14 +182,12 @@ size_t grobObjectExtent(const uint8_t* data, size_t size) {
   const GrobForm form = grobFormOf(data, size);
   if (form == GrobForm::binary48 || form == GrobForm::binary49) {
     MonoPicture picture;
-    std::string error;
-    if (!parseGrobBinary(data, size, picture, error)) return 0;
+    if (!parseGrobBinary(data, size, picture)) return 0;
     return binaryGrobSize(picture.width, picture.height);
   }
   if (form != GrobForm::text) return 0;
   GrobTextHeader header;
-  std::string error;
-  if (!readGrobTextHeader(data, size, header, error)) return 0;
+  if (!readGrobTextHeader(data, size, header)) return 0;
   size_t at = header.digitsAt;
   const size_t count = static_cast<size_t>(header.height) * 2 * rowBytes(header.width);
   size_t digits = 0;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "image/grob_image.h"
+#include "platform/outcome.h"
 
 // Sides past this are refused by both readers.
 constexpr long kGrobMaxSide = 8192;
@@ -39,37 +40,37 @@ enum class GrobForm { none, text, binary48, binary49 };
 GrobForm grobFormOf(const uint8_t* data, size_t size);
 
 // The text form's header: the "%%HP:" line if any, the keyword "GROB" and
-// the two sides; digitsAt is where the digits begin. False with error set
-// when there is no keyword, no two numbers or a side outside 1..kGrobMaxSide;
-// sides then says whether two numbers were read (width and height hold them).
+// the two sides; digitsAt is where the digits begin. A failure when there is
+// no keyword, no two numbers or a side outside 1..kGrobMaxSide; sides then
+// says whether two numbers were read (width and height hold them).
 struct GrobTextHeader {
   long width = 0;
   long height = 0;
   bool sides = false;
   size_t digitsAt = 0;
 };
-bool readGrobTextHeader(const uint8_t* data, size_t size, GrobTextHeader& header, std::string& error);
+Outcome<> readGrobTextHeader(const uint8_t* data, size_t size, GrobTextHeader& header);
 
 // The binary form's fields, from its first 18 bytes (header, prolog, length,
-// height and width). False with error set when it is no GROB or a side lies
-// outside 1..kGrobMaxSide; lengthMatches tells whether the length field fits.
+// height and width). A failure when it is no GROB or a side lies outside
+// 1..kGrobMaxSide; lengthMatches tells whether the length field fits.
 struct BinaryGrobFields {
   unsigned long width = 0;
   unsigned long height = 0;
   bool lengthMatches = false;
 };
 constexpr size_t kBinaryGrobFieldBytes = 18;
-bool readBinaryGrobFields(const uint8_t* head, BinaryGrobFields& fields, std::string& error);
+Outcome<> readBinaryGrobFields(const uint8_t* head, BinaryGrobFields& fields);
 
 // The text form as the calculator and its transfer programs write it: the
 // "%%HP:" line optional, any line ends, white space between the digits,
 // upper or lower case digits; bytes after the last digit are ignored (a
-// trailing Ctrl-Z, blank lines). False with error set (a short phrase such as
-// "not a GROB file") when it is not a whole GROB.
-bool parseGrobText(const uint8_t* data, size_t size, MonoPicture& picture, std::string& error);
+// trailing Ctrl-Z, blank lines). A failure (a short phrase such as "not a
+// GROB file") when it is not a whole GROB.
+Outcome<> parseGrobText(const uint8_t* data, size_t size, MonoPicture& picture);
 // The binary form, 48 or 49; the length field must match the width and
 // height. Bytes past the object (a block's padding) are ignored.
-bool parseGrobBinary(const uint8_t* data, size_t size, MonoPicture& picture, std::string& error);
+Outcome<> parseGrobBinary(const uint8_t* data, size_t size, MonoPicture& picture);
 
 // The number of bytes the binary object of this size takes, header included.
 size_t binaryGrobSize(int width, int height);

@@ -4,9 +4,6 @@
 #include "ui/message_box.h"
 #include "ui/window.h"
 
-uint8_t grobIoError = 0;
-std::string grobIoReason;  // why the last GROB file operation failed, for the message box
-
 std::string fitMessageLine(const std::string& text) {
   constexpr size_t kLine = 58;  // 8-pixel characters from x 5 inside the frame at 471
   if (text.size() <= kLine) return text;
@@ -21,7 +18,8 @@ std::string fitMessageLine(const std::string& text) {
   return "..." + fitted.substr(fitted.size() - (kLine - 3));
 }
 
-void showIoErrorBox() {
+void showIoErrorBox(const GrobIoError& grobIoError) {
+  const std::string& reason = grobIoError.reason();
   ScreenWindow window;
   // Byte 248 is the degree sign of the PC character set.
   openErrorBox(window, {
@@ -32,7 +30,7 @@ void showIoErrorBox() {
                            {7, 100, 220, "    GROB (only Graphic 131 x 64) in ASCII mode"},
                            {3, 465, 233, "Click..."},
                        });
-  if (!grobIoReason.empty()) messageBoxLine1(fitMessageLine(grobIoReason));
+  if (!reason.empty()) messageBoxLine1(fitMessageLine(reason));
   window.confineAndShow(311, 200);
   do {
     pollMouse();
@@ -41,6 +39,6 @@ void showIoErrorBox() {
   hidePointer();
   confinePointer(0, 0, 639, 479);
   window.restore();
-  if (!grobIoReason.empty()) removeMessageBox();
+  if (!reason.empty()) removeMessageBox();
   flushKeys();
 }

@@ -2,7 +2,6 @@
 
 #include "editor/editor_state.h"
 #include "editor/mouse.h"
-#include "exchange/io_error_box.h"
 #include "exchange/transfer_box.h"
 #include "platform/clock.h"
 #include "platform/serial.h"
@@ -152,7 +151,6 @@ void sendToCalculator() {
 void receiveFromCalculator() {
   ScreenWindow box;
   showTransferBox(box, true);
-  grobIoError = 0;
   GrobReceive buffer;
   std::string refusal;
   if (!openSerialPort()) {

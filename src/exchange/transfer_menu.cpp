@@ -76,7 +76,7 @@ int runTransferMenu() {
   drawMenu();
   window.confineAndShow(311, 200);
 
-  int result = 0;
+  int result = kTransferLeft;
   for (bool finished = false; !finished;) {
     pollMouse();
     if (!anyButtonHeld()) continue;
@@ -91,10 +91,10 @@ int runTransferMenu() {
       showPointer();
     }
     if (pointerIn(306, 158, 392, 194)) {
-      result = 1;
+      result = kTransferSend;
       finished = true;
     } else if (pointerIn(306, 199, 392, 235)) {
-      result = 2;
+      result = kTransferReceive;
       finished = true;
     } else if (pointerIn(289, 243, 333, 271)) {
       finished = true;

@@ -8,5 +8,7 @@ struct CellRect {
 extern const CellRect comCells[4];     // the port cells COM1..COM4
 extern const char* const comDigits[10];  // "1 2" (rows 0-4) and "3 4" (rows 5-9), '#' a dot
 
-// Key H, icon 2: 1 send, 2 receive, other: nothing.
+enum TransferChoice : int { kTransferLeft = 0, kTransferSend = 1, kTransferReceive = 2 };
+
+// Key H, icon 2: the button chosen, kTransferLeft when the menu was left.
 int runTransferMenu();

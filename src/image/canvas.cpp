@@ -112,25 +112,25 @@ void scrollPicture(int d) {
   // Each inner walk reads a pixel before the write that replaces it, so the
   // shift runs in place.
   switch (d) {
-    case 0:
+    case kScrollUp:
       for (int x = 0; x < kGrobWidth; ++x) {
         for (int y = 0; y < kGrobHeight - 1; ++y) writeCell(x, y, workImage.at(x, y + 1));
         writeCell(x, kGrobHeight - 1, n);
       }
       break;
-    case 1:
+    case kScrollDown:
       for (int x = 0; x < kGrobWidth; ++x) {
         for (int y = kGrobHeight - 2; y >= 0; --y) writeCell(x, y + 1, workImage.at(x, y));
         writeCell(x, 0, n);
       }
       break;
-    case 2:
+    case kScrollLeft:
       for (int y = 0; y < kGrobHeight; ++y) {
         for (int x = 0; x < kGrobWidth - 1; ++x) writeCell(x, y, workImage.at(x + 1, y));
         writeCell(kGrobWidth - 1, y, n);
       }
       break;
-    case 3:
+    case kScrollRight:
       for (int y = 0; y < kGrobHeight; ++y) {
         for (int x = kGrobWidth - 2; x >= 0; --x) writeCell(x + 1, y, workImage.at(x, y));
         writeCell(0, y, n);

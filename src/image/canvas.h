@@ -9,6 +9,14 @@
 inline int cellLeft(int x) { return 43 + 4 * x; }
 inline int cellTop(int y) { return 54 + 4 * y; }
 
+// The box the pointer is held in while a tool draws on the canvas: from the
+// first cell's corner to the last column's right edge and, as designed, the
+// last row's middle line.
+constexpr int kCanvasLeft = 43;
+constexpr int kCanvasTop = 54;
+constexpr int kCanvasRight = 565;
+constexpr int kCanvasBottom = 307;
+
 void plotCell(int16_t x, int16_t y, uint8_t v);
 void plotCellClipped(int16_t x, int16_t y, uint8_t v);
 // The pixel only, noted for the undo history; the caller repaints it.
@@ -23,7 +31,8 @@ void paintCell(int16_t x, int16_t y, uint8_t colour);
 void drawCrossHair(int16_t x, int16_t y);
 void eraseCrossHair(int16_t x, int16_t y);
 void frameCanvas(uint8_t colour);
-// d: 0 up, 1 down, 2 left, 3 right.
+enum ScrollDirection : int { kScrollUp = 0, kScrollDown = 1, kScrollLeft = 2, kScrollRight = 3 };
+// The picture one cell towards d; the entering edge takes the right button's value.
 void scrollPicture(int d);
 void backupPicture();
 void restorePicture();

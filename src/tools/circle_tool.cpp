@@ -36,7 +36,7 @@ bool circleDrag(int variant, int button) {
   } while (buttonHeld(button));
   redrawCell(leftPenCell.x, leftPenCell.y);
   // The band is always the outline; only the commit fills.
-  const bool filled = variant == 1;
+  const bool filled = variant == kDisc;
   drawCircle(centre.x, centre.y, circleRadius(centre, leftPenCell), kCircleCommit,
              buttonValue(button), filled);
   waitRelease();

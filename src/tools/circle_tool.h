@@ -6,6 +6,8 @@
 
 #include "tools/shape_tool.h"
 
+enum CircleVariant : int { kCircleOutline = 0, kDisc = 1 };
+
 // Modes of drawCircle and drawEllipse.
 enum CircleMode : int { kCircleBand = 0, kCircleRestore = 1, kCircleCommit = 2 };
 

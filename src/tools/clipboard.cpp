@@ -103,7 +103,7 @@ void pasteClip() {
   messageBoxLine1("Press  F1: Fast mode  F2: Follow it ! (for fast PC..)");
   messageBoxLine3("Press Esc to abort");
   // Every reachable top-left cell keeps the whole rectangle inside the picture.
-  confinePointer(43, 54, 565 - 4 * extentX(), 307 - 4 * extentY());
+  confinePointer(kCanvasLeft, kCanvasTop, kCanvasRight - 4 * extentX(), kCanvasBottom - 4 * extentY());
   placePointer(45, 56);
   pollMouse();
   leftPenCell = pointerCell();

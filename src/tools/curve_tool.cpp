@@ -70,7 +70,7 @@ bool curveDrag(int button) {
   const CurvePoint p1 = bendCurve(p0, p2);
   // The value is the base line's button's, whichever button ends the bending.
   drawCurve(p0, p1, p2, kCurveCommit, buttonValue(button));
-  confinePointer(43, 54, 565, 307);
+  confinePointer(kCanvasLeft, kCanvasTop, kCanvasRight, kCanvasBottom);
   waitRelease();
   return true;
 }

@@ -18,7 +18,7 @@ bool ellipseDrag(int variant, int button) {
   EllipseShape shape;
   shape.centre = anchor;
   // The pointer stays right of and below the anchor.
-  confinePointer(cellLeft(anchor.x), cellTop(anchor.y), 565, 307);
+  confinePointer(cellLeft(anchor.x), cellTop(anchor.y), kCanvasRight, kCanvasBottom);
   pollMouse();
   drawEllipse(shape, kCircleBand, 0);
   paintCell(anchor.x, anchor.y, markerColour);
@@ -40,7 +40,7 @@ bool ellipseDrag(int variant, int button) {
   redrawCell(anchor.x, anchor.y);
   redrawCell(leftPenCell.x, leftPenCell.y);
   // The commit takes the shape last computed, not the pointer's cell now.
-  if (variant == 1)
+  if (variant == kFilledEllipse)
     fillEllipse(shape, buttonValue(button));
   else
     drawEllipse(shape, kCircleCommit, buttonValue(button));

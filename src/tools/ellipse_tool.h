@@ -7,6 +7,8 @@
 
 #include "tools/shape_tool.h"
 
+enum EllipseVariant : int { kEllipseOutline = 0, kFilledEllipse = 1 };
+
 struct EllipseShape {
   Cell centre;
   int R = 0;            // the radius along the longer side

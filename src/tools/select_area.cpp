@@ -114,7 +114,7 @@ void restoreAreaFrame(int ax, int ay, int bx, int by) {
 }
 
 CellArea selectArea(bool square) {
-  confinePointer(43, 54, 565, 307);
+  confinePointer(kCanvasLeft, kCanvasTop, kCanvasRight, kCanvasBottom);
   placePointer(304, 181);
   pollMouse();
   leftPenCell = Cell{mouseState.cellX, mouseState.cellY};

@@ -30,7 +30,7 @@ void writeShapeCell(int x, int y, CellWrite how, uint8_t value) {
 
 void runShapeToolLoop(const DragStep& dragStep) {
   // Every position in this rectangle has a canvas cell.
-  confinePointer(43, 54, 565, 307);
+  confinePointer(kCanvasLeft, kCanvasTop, kCanvasRight, kCanvasBottom);
   hidePointer();
   placePointer(304, 181);
   pollMouse();

@@ -65,6 +65,10 @@ class SaveBackTest : public EditorFixture {
     host.setScript(scriptSteps(script), "test");
     f();
   }
+  // A script step that finds the error box of a failed save down: the
+  // pixel of its title's first letter (colour 12 while the box is up) as the
+  // canvas shows it now.
+  static std::string noErrorBox() { return "expect-pixel 240 160 " + std::to_string(vga::pixel(240, 160)) + "\n"; }
   size_t entries() const { return static_cast<size_t>(std::distance(fs::directory_iterator(folder_), {})); }
 
   std::string folder_;
@@ -78,8 +82,7 @@ TEST_F(SaveBackTest, AfterTelmixFileCtrlSWritesTheCalculatorFileInItsPlace) {
   spit("start.grb", kermitFile());
   openStartPicture("start.grb");
   ASSERT_EQ(workImage.at(0, 0), 1);
-  play(kDrawAndSaveBack);
-  EXPECT_EQ(grobIoError, 0);
+  play(kDrawAndSaveBack + noErrorBox());
   EXPECT_EQ(slurp("start.grb"), savedFile('3'));  // pixels 0 and 1: digit 3
   EXPECT_EQ(entries(), 1u) << "no temporary file, no other file";
 }
@@ -121,8 +124,8 @@ TEST_F(SaveBackTest, ThroughALinkCtrlSWritesTheFileThePictureCameFrom) {
     if (c.start) openStartPicture("LINK.GRB");
     else play(c.script);
     ASSERT_EQ(workImage.at(0, 0), 1) << c.how;
-    play(kDrawAndSaveBack);
-    EXPECT_EQ(grobIoError, 0) << c.how;
+    SCOPED_TRACE(c.how);
+    play(kDrawAndSaveBack + noErrorBox());
     EXPECT_EQ(slurp("REAL/A.GRB"), savedFile('3')) << c.how;
     EXPECT_EQ(fs::read_symlink("LINK.GRB"), "REAL/A.GRB") << c.how;
     // The link pointed to B meanwhile: the picture still goes back to A.
@@ -165,16 +168,15 @@ TEST_F(SaveBackTest, AFailedSaveBackShowsTheErrorBoxAndItsReason) {
   spit("pic.grb", kermitFile());
   play("key L\nwait 20\ntype pic.grb\nkey Enter\nwait 50\n");
   ::chmod("pic.grb", 0444);
+  // The save back fails: the error box is up (its title in colour 12), the
+  // reason below it.
   play(kDrawAndSaveBack + "expect-pixel 240 160 12\n" + messageLineReads(430, "pic.grb: permission denied (read-only)") +
        "key Space\nwait 20\nexpect-pixel 100 440 0\n");
-  EXPECT_NE(grobIoError, 0);
   EXPECT_EQ(slurp("pic.grb"), kermitFile());
   EXPECT_EQ(workImage.at(1, 0), 1);
   // Writable again, the next Ctrl+S saves and says nothing.
   ::chmod("pic.grb", 0644);
-  const int canvas = vga::pixel(240, 160);
-  play("key code:19\nwait 50\nexpect-pixel 240 160 " + std::to_string(canvas) + "\n");
-  EXPECT_EQ(grobIoError, 0);
+  play("key code:19\nwait 50\n" + noErrorBox());
   EXPECT_EQ(slurp("pic.grb"), savedFile('3'));
 }
 

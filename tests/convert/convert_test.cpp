@@ -180,8 +180,9 @@ TEST(ConvertReaders, AGrobReadsAsTheEditorReadsIt) {
     SCOPED_TRACE(text);
     const Bytes bytes = bytesOf(text);
     MonoPicture expected;
+    const Outcome<> parsed = parseGrobText(bytes.data(), bytes.size(), expected);
+    ASSERT_TRUE(parsed.ok()) << parsed.reason();
     std::string error;
-    ASSERT_TRUE(parseGrobText(bytes.data(), bytes.size(), expected, error)) << error;
     GreyPicture picture;
     ASSERT_TRUE(readPictureBytes(bytes, picture, error)) << error;
     ASSERT_EQ(picture.width, 8);
@@ -513,7 +514,7 @@ TEST_F(ConvertFiles, ByDefaultAPictureIsFittedBesidePaper) {
 
 TEST_F(ConvertFiles, TheGrobWrittenIsWhatTheEditorSaves) {
   workImage = patternImage();
-  ASSERT_TRUE(writeGrobFile(path("saved.grb"), encodeGrobDigits()));
+  ASSERT_TRUE(writeGrobFile(path("saved.grb"), encodeGrobDigits()).ok());
   EXPECT_EQ(readAll(path("saved.grb")), grobFileBytes(patternImage()));
 }
 

@@ -164,7 +164,7 @@ TEST_F(CalculatorLinkTest, TakesA131By64GrobInEitherFormAndRefusesTheRest) {
   const GrobImage before = workImage;
   for (const Case& c : cases) {
     workImage = before;
-    const bool taken = loadCalculatorFile(c.file);
+    const bool taken = loadCalculatorFile(c.file).ok();
     EXPECT_EQ(taken, c.inkX >= 0) << c.what;
     if (!taken) {
       EXPECT_EQ(std::memcmp(before.pixels, workImage.pixels, sizeof before.pixels), 0) << c.what;
@@ -219,10 +219,8 @@ TEST_F(CalculatorLinkTest, AKeyStopsATransferWithTheProtocolsGoodbyeAndChangesNo
     ASSERT_TRUE(settingsfile::applyOption("link", c.link).ok());
     // The calculator says nothing; the key comes while the program waits.
     setScript("wait 400\nexpect-pixel 203 154 8\nkey Space\n");
-    if (c.receive)
-      importGrob(true);
-    else
-      exportGrob(true);
+    const GrobIoError grobIoError = c.receive ? importGrob(true) : exportGrob(true);
+    EXPECT_TRUE(grobIoError.ok()) << c.link << " " << c.receive << ": a stopped transfer is no error for the error box";
     const std::string sent = sentByProgram();
     if (c.goodbye == nullptr)
       EXPECT_EQ(packetTypes(sent), c.receive ? "E" : "SE") << c.link << " " << c.receive;
@@ -244,7 +242,7 @@ TEST_F(CalculatorLinkTest, TheTransferGoesOutOnTheChosenPort) {
     comPortNumber = static_cast<uint8_t>(port);
     setScript("wait 400\n" + messageLineReads(430, "Kermit: PIC to the calculator on COM" + std::to_string(port)) +
               "key Space\n");
-    exportGrob(true);
+    EXPECT_TRUE(exportGrob(true).ok());
     EXPECT_EQ(packetTypes(sentByProgram()), "SE") << "COM" << port;
     kbd::clearBuffer();
     serial::closeAll();
@@ -261,7 +259,7 @@ TEST_F(CalculatorLinkTest, TheCalculatorsErrorIsSaidUntilAKeyAndAWrongSizeAsLSay
   });
   // The message box holds the calculator's words until the key.
   setScript("wait 500\nexpect-pixel 2 430 7\nkey Space\n");
-  exportGrob(true);
+  EXPECT_TRUE(exportGrob(true).ok()) << "said in the message box, not in the error box";
   calculator.join();
   EXPECT_EQ(screen(), screenBefore);
   EXPECT_EQ(kbd::waitingBytes(), 0) << "the key that closed the message is taken";
@@ -272,9 +270,10 @@ TEST_F(CalculatorLinkTest, TheCalculatorsErrorIsSaidUntilAKeyAndAWrongSizeAsLSay
   std::thread sender = calculatorSends(kermitSendOf(textObject("", 64, 64, 0, 0, 0, "")));
   setScript("wait 4000\nexpect-pixel 80 150 15\n" +
             messageLineReads(430, "the calculator sent a GROB of 64 x 64, not 131 x 64") + "key Space\n");
-  importGrob(true);
+  const GrobIoError grobIoError = importGrob(true);
+  if (!grobIoError.ok()) showIoErrorBox(grobIoError);  // as the key and the transfer menu do
   sender.join();
-  EXPECT_EQ(grobIoError, 1);
+  EXPECT_FALSE(grobIoError.ok());
   EXPECT_EQ(std::memcmp(before.pixels, workImage.pixels, sizeof before.pixels), 0);
   EXPECT_EQ(screen(), screenBefore);
 }
@@ -303,7 +302,7 @@ TEST_F(CalculatorLinkTest, AReceiveShowsItsPacketsBytesRetriesAndBar) {
   });
   std::thread sender = calculatorSends(packets);
   setScript("wait 10000\n");
-  importGrob(true);
+  EXPECT_TRUE(importGrob(true).ok());
   sender.join();
   host.setPollHook(nullptr);
   EXPECT_EQ(workImage.at(12, 10), 1);

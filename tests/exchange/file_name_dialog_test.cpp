@@ -108,7 +108,7 @@ TEST_F(DialogTest, IoErrorBoxClosesOnAnyKeyOrButtonAndEatsTheKey) {
   const auto before = screen();
   for (const char* script : {"key L\n", "key F7\n", "move 100 100\nclick left\n", "click right\n"}) {
     setScript(std::string("wait 20\nexpect-pixel 80 150 15\nexpect-pixel 85 155 8\n") + script);
-    showIoErrorBox();
+    showIoErrorBox(failure({}));  // nothing known: no message box
     EXPECT_EQ(kbd::waitingBytes(), 0) << script;
     EXPECT_EQ(screen(), before) << script;
   }
@@ -135,7 +135,7 @@ TEST_F(DialogTest, IoErrorBoxWordsInTheirColours) {
               std::to_string(line.colour) + "\n";
   }
   setScript(script + "key Space\n");
-  showIoErrorBox();
+  showIoErrorBox(failure({}));
 }
 
 TEST_F(DialogTest, TheTextsFitTheirBands) {

@@ -59,19 +59,19 @@ class GrobFileTest : public EditorFixture {
   std::string sampleFile() {
     drawSample();
     grobFileName = "SAMPLE.GRB";
-    exportGrob(false);
-    EXPECT_EQ(grobIoError, 0);
+    EXPECT_TRUE(exportGrob(false).ok());
     return slurp("SAMPLE.GRB");
   }
-  // Loads bytes as a file; true when workImage changed to their picture.
-  bool loads(const std::string& bytes) {
+  // Loads bytes as a file; what the load returned, a success only when
+  // workImage changed to their picture.
+  GrobIoError loads(const std::string& bytes) {
     spit("case.grb", bytes);
     std::memset(workImage.pixels, 0, sizeof workImage.pixels);
     grobFileName = "CASE.GRB";
-    importGrob(false);
+    const GrobIoError grobIoError = importGrob(false);
     const bool changed = workImage.at(0, 0) == 1;
-    EXPECT_EQ(changed, grobIoError == 0);
-    return grobIoError == 0;
+    EXPECT_EQ(changed, grobIoError.ok());
+    return grobIoError;
   }
   size_t entries() const { return static_cast<size_t>(std::distance(fs::directory_iterator(folder_), {})); }
 
@@ -83,8 +83,7 @@ TEST_F(GrobFileTest, SaveWritesTheCalculatorFileByteForByte) {
   // The all-paper picture: 64 rows of thirty-two "0", then "80".
   std::memset(workImage.pixels, 0, sizeof workImage.pixels);
   grobFileName = "PAPER.GRB";
-  exportGrob(false);
-  EXPECT_EQ(grobIoError, 0);
+  EXPECT_TRUE(exportGrob(false).ok());
   std::string paper = "%%HP: T(1)A(D)F(.);\r\nGROB 131 64 ";
   for (int y = 0; y < 64; ++y) paper += "00000000000000000000000000000000" "80";
   paper += "\r\n";
@@ -117,8 +116,7 @@ TEST_F(GrobFileTest, LoadGivesTheSavedPictureBackAndLeavesTheOtherPicturesAlone)
   backupImage.at(4, 4) = 1;
   std::memset(workImage.pixels, 1, sizeof workImage.pixels);
   grobFileName = "sample.grb";  // another case: the folder entry is found
-  importGrob(false);
-  EXPECT_EQ(grobIoError, 0);
+  EXPECT_TRUE(importGrob(false).ok());
   EXPECT_EQ(std::memcmp(workImage.pixels, saved.pixels, sizeof saved.pixels), 0);
   EXPECT_EQ(clipImage.at(3, 3), 1);
   EXPECT_EQ(backupImage.at(4, 4), 1);
@@ -187,8 +185,9 @@ TEST_F(GrobFileTest, LoadTakesEveryTextFormAndSaysWhyItRefuses) {
       {"the last digit a blank", with(2208, " "), "CASE.GRB: a GROB of 131 x 64 cut short"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(loads(c.bytes), *c.reason == '\0') << c.what;
-    EXPECT_EQ(grobIoReason, c.reason) << c.what;
+    const GrobIoError grobIoError = loads(c.bytes);
+    EXPECT_EQ(grobIoError.ok(), *c.reason == '\0') << c.what;
+    EXPECT_EQ(grobIoError.reason(), c.reason) << c.what;
   }
 
   fs::create_directory("SUB");
@@ -200,9 +199,9 @@ TEST_F(GrobFileTest, LoadTakesEveryTextFormAndSaysWhyItRefuses) {
   for (const auto& [name, reason] : names) {
     std::memset(workImage.pixels, 1, sizeof workImage.pixels);
     grobFileName = name;
-    importGrob(false);
-    EXPECT_NE(grobIoError, 0) << name;
-    EXPECT_EQ(grobIoReason, reason);
+    const GrobIoError grobIoError = importGrob(false);
+    EXPECT_FALSE(grobIoError.ok()) << name;
+    EXPECT_EQ(grobIoError.reason(), reason);
     EXPECT_EQ(workImage.at(5, 5), 1);
   }
 }
@@ -217,10 +216,8 @@ TEST_F(GrobFileTest, ALenientLoadSavesTheCalculatorFile) {
   spit("kermit.grb", lfOnly);
   std::memset(workImage.pixels, 0, sizeof workImage.pixels);
   grobFileName = "KERMIT.GRB";
-  importGrob(false);
-  ASSERT_EQ(grobIoError, 0);
-  exportGrob(false);
-  EXPECT_EQ(grobIoError, 0);
+  ASSERT_TRUE(importGrob(false).ok());
+  EXPECT_TRUE(exportGrob(false).ok());
   EXPECT_EQ(slurp("kermit.grb"), saved);
 }
 
@@ -230,14 +227,14 @@ TEST_F(GrobFileTest, ReadOnlyFilesAreNeitherLoadedNorReplaced) {
   const std::string file = sampleFile();
   ::chmod("SAMPLE.GRB", 0444);
   std::memset(workImage.pixels, 0, sizeof workImage.pixels);
-  importGrob(false);  // opened for reading and writing: refused
-  EXPECT_NE(grobIoError, 0);
-  EXPECT_EQ(grobIoReason, "SAMPLE.GRB: permission denied (read-only)");
+  const GrobIoError loaded = importGrob(false);  // opened for reading and writing: refused
+  EXPECT_FALSE(loaded.ok());
+  EXPECT_EQ(loaded.reason(), "SAMPLE.GRB: permission denied (read-only)");
   EXPECT_EQ(workImage.at(0, 0), 0);
   workImage.at(1, 1) = 1;
-  exportGrob(false);
-  EXPECT_NE(grobIoError, 0);
-  EXPECT_EQ(grobIoReason, "SAMPLE.GRB: permission denied (read-only)");
+  const GrobIoError saved = exportGrob(false);
+  EXPECT_FALSE(saved.ok());
+  EXPECT_EQ(saved.reason(), "SAMPLE.GRB: permission denied (read-only)");
   EXPECT_EQ(slurp("SAMPLE.GRB"), file);
   EXPECT_EQ(entries(), 1u);
 }
@@ -252,8 +249,7 @@ TEST_F(GrobFileTest, ASaveThroughALinkKeepsTheLink) {
   std::memset(workImage.pixels, 0, sizeof workImage.pixels);
   workImage.at(1, 0) = 1;
   grobFileName = "LINK.GRB";
-  exportGrob(false);
-  EXPECT_EQ(grobIoError, 0);
+  EXPECT_TRUE(exportGrob(false).ok());
   EXPECT_TRUE(fs::is_symlink(fs::symlink_status("LINK.GRB")));
   EXPECT_EQ(slurp("REAL/PIC.GRB").substr(33, 2), "20");
   EXPECT_EQ(std::distance(fs::directory_iterator("REAL"), {}), 1) << "no temporary left";
@@ -263,10 +259,8 @@ TEST_F(GrobFileTest, NamesThatAreNoFileWriteNothing) {
   fs::create_directory("SUB");
   for (const char* name : {"C:", "..", "SUB", "NODIR\\X.GRB", "SUB\\..\\..\\NODIR\\X.GRB"}) {
     grobFileName = name;
-    exportGrob(false);
-    EXPECT_NE(grobIoError, 0) << name;
-    importGrob(false);
-    EXPECT_NE(grobIoError, 0) << name;
+    EXPECT_FALSE(exportGrob(false).ok()) << name;
+    EXPECT_FALSE(importGrob(false).ok()) << name;
   }
   EXPECT_EQ(entries(), 1u);
   EXPECT_TRUE(fs::is_empty("SUB"));
@@ -277,12 +271,10 @@ TEST_F(GrobFileTest, NamesThatAreNoFileWriteNothing) {
   };
   for (const auto& [name, reason] : saves) {
     grobFileName = name;
-    exportGrob(false);
-    EXPECT_EQ(grobIoReason, reason);
+    EXPECT_EQ(exportGrob(false).reason(), reason);
   }
   grobFileName = "C:SUB\\PIC.GRB";  // a drive letter is ignored, folders as typed
-  exportGrob(false);
-  EXPECT_EQ(grobIoError, 0);
+  EXPECT_TRUE(exportGrob(false).ok());
   EXPECT_EQ(fs::file_size("SUB/PIC.GRB"), 2211u);
   EXPECT_EQ(std::distance(fs::directory_iterator("SUB"), {}), 1);
 }
@@ -301,16 +293,14 @@ TEST_F(GrobFileTest, AFailedWriteKeepsTheOldFile) {
   rlimit small = saved;
   small.rlim_cur = 1000;
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  exportGrob(false);
-  const uint8_t error = grobIoError;
+  const GrobIoError grobIoError = exportGrob(false);
   ::setrlimit(RLIMIT_FSIZE, &saved);
   ::sigaction(SIGXFSZ, &before, nullptr);
-  EXPECT_NE(error, 0);
+  EXPECT_FALSE(grobIoError.ok());
   EXPECT_EQ(slurp("SAMPLE.GRB"), old);
   EXPECT_EQ(entries(), 1u) << "the unfinished file is removed";
   EXPECT_EQ(workImage.at(1, 0), 1);
-  exportGrob(false);  // without the limit the same save replaces the file
-  EXPECT_EQ(grobIoError, 0);
+  EXPECT_TRUE(exportGrob(false).ok());  // without the limit the same save replaces the file
   EXPECT_NE(slurp("SAMPLE.GRB"), old);
   EXPECT_EQ(entries(), 1u);
 }
@@ -320,10 +310,9 @@ TEST_F(GrobFileTest, TheBoxIsGoneBeforeThePictureIsDecoded) {
   // Ink where the box stands: after the load the canvas there shows it.
   std::memset(workImage.pixels, 0, sizeof workImage.pixels);
   for (int y = 0; y < kGrobHeight; ++y) workImage.at(40, y) = 1;
-  exportGrob(false);
+  EXPECT_TRUE(exportGrob(false).ok());
   clearPicture();
-  importGrob(false);
-  EXPECT_EQ(grobIoError, 0);
+  EXPECT_TRUE(importGrob(false).ok());
   EXPECT_EQ(vga::pixel(43 + 4 * 40 + 1, 54 + 4 * 30 + 1), 14);
   EXPECT_EQ(vga::pixel(207, 154), 0);  // a paper cell under the box
 }

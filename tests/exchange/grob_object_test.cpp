@@ -34,8 +34,8 @@ TEST(GrobObject, BinaryMatchesTheHandMadeObjectBothWays) {
   EXPECT_EQ(binaryGrobObject(smallPicture(), false, 'R'), kSmallObject);
   EXPECT_EQ(binaryGrobSize(3, 2), kSmallObject.size());
   MonoPicture read;
-  std::string error;
-  ASSERT_TRUE(parseGrobBinary(kSmallObject.data(), kSmallObject.size(), read, error)) << error;
+  const Outcome<> parsed = parseGrobBinary(kSmallObject.data(), kSmallObject.size(), read);
+  ASSERT_TRUE(parsed.ok()) << parsed.reason();
   EXPECT_EQ(read.width, 3);
   EXPECT_EQ(read.height, 2);
   EXPECT_EQ(read.ink, smallPicture().ink);
@@ -47,9 +47,9 @@ TEST(GrobObject, BinaryLengthFieldMustMatchTheSize) {
   std::vector<uint8_t> wrong = kSmallObject;
   wrong[11] = 0x02;  // length 0x00023
   MonoPicture read;
-  std::string error;
-  EXPECT_FALSE(parseGrobBinary(wrong.data(), wrong.size(), read, error));
-  EXPECT_NE(error.find("length"), std::string::npos) << error;
+  const Outcome<> parsed = parseGrobBinary(wrong.data(), wrong.size(), read);
+  EXPECT_FALSE(parsed.ok());
+  EXPECT_NE(parsed.reason().find("length"), std::string::npos) << parsed.reason();
 }
 
 TEST(GrobObject, TextOfEveryLineEndAndCaseReadsTheSame) {
@@ -61,9 +61,9 @@ TEST(GrobObject, TextOfEveryLineEndAndCaseReadsTheSame) {
   };
   for (const std::string& form : forms) {
     MonoPicture read;
-    std::string error;
     const auto bytes = bytesOf(form);
-    ASSERT_TRUE(parseGrobText(bytes.data(), bytes.size(), read, error)) << form << ": " << error;
+    const Outcome<> parsed = parseGrobText(bytes.data(), bytes.size(), read);
+    ASSERT_TRUE(parsed.ok()) << form << ": " << parsed.reason();
     EXPECT_EQ(read.ink, smallPicture().ink) << form;
   }
 }

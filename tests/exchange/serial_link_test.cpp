@@ -120,7 +120,7 @@ TEST_F(SerialLinkTest, SendsTheKeywordAndDigitsWithTheirPauses) {
     last = host.now();
   });
   const GrobImage before = workImage;
-  exportGrob(true);
+  EXPECT_TRUE(exportGrob(true).ok());
   host.setPollHook(nullptr);
   calculator.join();
   EXPECT_EQ(std::string(got.begin(), got.end()), expected);
@@ -146,8 +146,7 @@ TEST_F(SerialLinkTest, SendsTheKeywordAndDigitsWithTheirPauses) {
 TEST_F(SerialLinkTest, ReceivesAfterTheFirstGAndLeavesTheRestInTheLine) {
   const std::string stream = otherPicture();
   calculatorSends("\r\n%%HP: T(1)A(D)F(.);\r\n" + stream + "tail");
-  importGrob(true);
-  EXPECT_EQ(grobIoError, 0);
+  EXPECT_TRUE(importGrob(true).ok());
   EXPECT_EQ(workImage.at(7, 9), 1);
   EXPECT_EQ(workImage.at(0, 0), 0);
   EXPECT_EQ(waitingInLine(), 4) << "bytes after the 2188th stay in the device";
@@ -174,7 +173,7 @@ TEST_F(SerialLinkTest, AKeyEndsAReceiveAndChangesNothing) {
   for (const Case& c : cases) {
     calculatorSends(c.sent);
     setScript("wait " + std::to_string(c.waitMs) + "\nexpect-pixel 203 154 8\nkey Space\n");
-    importGrob(true);
+    EXPECT_TRUE(importGrob(true).ok());
     EXPECT_EQ(std::memcmp(before.pixels, workImage.pixels, sizeof before.pixels), 0) << c.what;
     EXPECT_EQ(screen(), screenBefore) << c.what;
     EXPECT_EQ(kbd::waitingBytes(), 1) << "the key is left to the main loop: " << c.what;
@@ -201,17 +200,14 @@ TEST_F(SerialLinkTest, AMissingOrStalledDeviceIsSaidUntilAKey) {
   }
   ::close(sender);
   setScript("expect-pixel 203 154 8\nwait 500\nexpect-pixel 203 154 8\nkey Space\n");
-  exportGrob(true);
+  EXPECT_TRUE(exportGrob(true).ok());
   EXPECT_EQ(kbd::waitingBytes(), 0);
   EXPECT_EQ(screen(), screenBefore);
 
   ::setenv("TELMIX_COM2", "/nonexistent/telmix-com2", 1);
   for (bool receive : {false, true}) {
     setScript("wait 200\nexpect-pixel 203 154 8\nmove 100 100\nclick left\n");
-    if (receive)
-      importGrob(true);
-    else
-      exportGrob(true);
+    EXPECT_TRUE((receive ? importGrob(true) : exportGrob(true)).ok()) << receive;
     EXPECT_EQ(screen(), screenBefore) << receive;
     EXPECT_FALSE(anyButtonHeld());
   }
@@ -236,14 +232,14 @@ TEST_F(SerialLinkTest, AGrobOfAnotherSizeIsRefusedAndSaid) {
     calculatorSends(c.sent);
     setScript("wait 2500\n" + messageLineReads(430, c.said) + messageLineReads(443, "(press a key or click to go on)") +
               "expect-pixel 203 154 0\nkey Space\nwait 20\nexpect-pixel 0 423 0\n");
-    importGrob(true);
+    EXPECT_TRUE(importGrob(true).ok());
     EXPECT_EQ(std::memcmp(before.pixels, workImage.pixels, sizeof before.pixels), 0) << c.said;
     EXPECT_EQ(waitingInLine(), 0) << "the rest of the stream is drained";
     EXPECT_EQ(kbd::waitingBytes(), 0);
   }
   // The right size after them still comes in.
   calculatorSends(otherPicture());
-  importGrob(true);
+  EXPECT_TRUE(importGrob(true).ok());
   EXPECT_EQ(workImage.at(7, 9), 1);
 }
 
@@ -262,7 +258,7 @@ TEST_F(SerialLinkTest, ALineThatDiesMidReceiveIsSaid) {
   setScript("wait 800\n" + textReads(311 - 4 * 5, 170, "COM2:", 12, 8) +
             textReads(311 - 4 * static_cast<int>(device.size()), 184, device, 12, 8) +
             textReads(311 - 4 * 17, 198, "stopped answering", 12, 8) + "key Space\n");
-  importGrob(true);
+  EXPECT_TRUE(importGrob(true).ok());
   calculator.join();
   master_ = -1;
   EXPECT_EQ(std::memcmp(before.pixels, workImage.pixels, sizeof before.pixels), 0);

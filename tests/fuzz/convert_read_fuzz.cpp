@@ -81,10 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const GrobForm form = grobFormOf(data, size);
   if (form != GrobForm::none) {
     MonoPicture mono;
-    std::string parseError;
-    const bool parsed = form == GrobForm::text ? parseGrobText(data, size, mono, parseError)
-                                               : parseGrobBinary(data, size, mono, parseError);
-    if (parsed != ok || (!ok && parseError != error)) std::abort();
+    const Outcome<> parsed = form == GrobForm::text ? parseGrobText(data, size, mono) : parseGrobBinary(data, size, mono);
+    if (parsed.ok() != ok || (!ok && parsed.reason() != error)) std::abort();
     if (ok) {
       GreyPicture whole;
       std::string wholeError;

@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   enterScratchFolder();
   writeScratchFile("FUZZ.GRB", data, size);
   char stream[kGrobStreamBytes];
-  if (readGrobFile("fuzz.grb", stream) != 0) return 0;
+  if (!readGrobFile("fuzz.grb", stream).ok()) return 0;
   if (size != static_cast<size_t>(kGrobFileBytes) || !isGrobDigitText(stream + 12)) std::abort();
   decodeGrobDigits(stream + 12);
   const GrobDigits again = encodeGrobDigits();
@@ -25,8 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t kept = column < 32 ? 0xF : column == 32 ? 0x7 : 0;
     if ((was & kept) != (now & kept)) std::abort();
   }
-  if (!writeGrobFile("OUT.GRB", again)) std::abort();
+  if (!writeGrobFile("OUT.GRB", again).ok()) std::abort();
   char back[kGrobStreamBytes];
-  if (readGrobFile("OUT.GRB", back) != 0 || std::memcmp(back + 12, again.data(), kGrobDigitCount) != 0) std::abort();
+  if (!readGrobFile("OUT.GRB", back).ok() || std::memcmp(back + 12, again.data(), kGrobDigitCount) != 0) std::abort();
   return 0;
 }

@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
   // A picture with ink in every column and row, the last column included.
   for (int x = 0; x < kGrobWidth; ++x)
     for (int y = 0; y < kGrobHeight; ++y) workImage.at(x, y) = ((x + y) % 5 == 0 || x == 130 || y == 0) ? 1 : 0;
-  if (::chdir((out + "/grob_file").c_str()) != 0 || !writeGrobFile("SAVED.GRB", encodeGrobDigits())) {
+  if (::chdir((out + "/grob_file").c_str()) != 0 || !writeGrobFile("SAVED.GRB", encodeGrobDigits()).ok()) {
     std::fprintf(stderr, "fuzz-seeds: cannot write the saved picture\n");
     return 1;
   }

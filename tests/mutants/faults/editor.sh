@@ -25,7 +25,7 @@ fault config-75-marks-100 src/settings/config_menu.cpp \
   's/{418, 256, 441, 279}, 3, {419, 257, 442, 280}/{418, 256, 441, 279}, 3, {393, 257, 416, 280}/' \
   "choosing 75 dpi marks the 100 dpi box"
 fault start-picture-no-error-box src/app/start_picture.cpp \
-  '/showIoErrorBox();/d' \
+  '/showIoErrorBox(failure(error));/d' \
   "no error box when the picture named on the command line cannot be read"
 fault title-right-press-reaches-pen src/app/startup.cpp \
   's/^  waitRelease();$/  do pollMouse(); while (buttonHeld(0));/' \

@@ -23,16 +23,16 @@ fault save-back-load-follows-link-later src/exchange/grob_file.cpp \
   's/if (!loaded.empty()) grobSaveBackPath = dosfiles::fileBehind(loaded);/if (!loaded.empty()) grobSaveBackPath = loaded;/' \
   "after L of a link, Ctrl+S goes wherever the link points at the time of the save"
 fault save-back-any-start-file src/app/start_picture.cpp \
-  's/if (readGrobFileAt(path, stream) == 0) grobSaveBackPath/if (readGrobFileAt(path, stream) <= 1) grobSaveBackPath/' \
+  's/if (readGrobFileAt(path, stream).ok()) grobSaveBackPath/if (readGrobFileAt(path, stream).ok() || true) grobSaveBackPath/' \
   "a picture telmix FILE opened that is no 131 x 64 GROB is saved back over"
 fault save-back-error-kept src/exchange/grob_file.cpp \
-  '/^bool savePicture(/,/^}/{/grobIoError = 0;/d}' \
+  's/^GrobIoError exportGrobToSaveBack() { return savePicture(grobSaveBackPath, writeGrobFileAt); }$/GrobIoError exportGrobToSaveBack() { static GrobIoError kept; const GrobIoError saved = savePicture(grobSaveBackPath, writeGrobFileAt); if (!saved) kept = saved; return kept; }/' \
   "after a failed Ctrl+S, the next one that succeeds shows the error box again"
 fault save-back-cancel-saves-anyway src/app/dispatch.cpp \
   '/^  if (grobSaveBackPath.empty()) {$/,/^  }$/{/return;/d}' \
   "Ctrl+S with no file to save back to goes on after the dialog of S, which was cancelled"
 fault save-back-lights-load-icon src/app/dispatch.cpp \
-  '/^void keySaveBack()/s/highlightIcon(21)/highlightIcon(13)/g' \
+  '/^void keySaveBack()/s/highlightIcon(kIconSave)/highlightIcon(kIconLoad)/g' \
   "Ctrl+S lights the icon of L"
 fault save-back-save-follows-link-later src/exchange/grob_file.cpp \
   's/grobSaveBackPath = dosfiles::fileBehind(dosfiles::hostPath(grobFileName, false));/grobSaveBackPath = dosfiles::hostPath(grobFileName, false);/' \
