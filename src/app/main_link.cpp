@@ -102,7 +102,10 @@ int fail(const std::string& message) {
 // binary object.
 bool fileToSend(const std::string& path, bool binary, std::vector<uint8_t>& bytes, std::string& error) {
   GrobImage image;
-  if (!pictureFromFile(path, FitMode::fit, MonoOptions{}, image, error)) return false;
+  if (const Outcome<> read = pictureFromFile(path, FitMode::fit, MonoOptions{}, image); !read) {
+    error = read.reason();
+    return false;
+  }
   if (binary) {
     bytes = binaryGrobObject(monoPictureOf(image), false, 'R');
   } else {
@@ -143,9 +146,13 @@ bool writeReceived(const std::string& out, std::vector<uint8_t>& bytes, bool cut
       error = "cannot make the PNG";
       return false;
     }
-    return writeFileWhole(out, picture, error);
+    const Outcome<> written = writeFileWhole(out, picture);
+    if (!written) error = written.reason();
+    return written.ok();
   }
-  return writeFileWhole(out, std::vector<unsigned char>(bytes.begin(), bytes.end()), error);
+  const Outcome<> written = writeFileWhole(out, std::vector<unsigned char>(bytes.begin(), bytes.end()));
+  if (!written) error = written.reason();
+  return written.ok();
 }
 
 // The bar on standard error while the transfer runs, when it is a terminal.
