@@ -53,7 +53,7 @@ class GrobInkSink final : public RowSink {
   void row(int y, const float* grey) override {
     const bool nothingIsInk = options_.dither == DitherMode::none && options_.threshold == 0;
     uint8_t* ink = &picture_.ink[static_cast<size_t>(y) * picture_.width];
-    for (int x = 0; x < picture_.width; ++x) ink[x] = ((grey[x] < 128.0f && !nothingIsInk) != options_.invert) ? 1 : 0;
+    for (int x = 0; x < picture_.width; ++x) ink[x] = ((grey[x] < kMidGrey && !nothingIsInk) != options_.invert) ? 1 : 0;
   }
 
  private:
@@ -103,10 +103,7 @@ Outcome<> readRequested(const ConvertRequest& request, MonoPicture& picture) {
 }  // namespace
 
 Outcome<> pictureFromFile(const std::string& path, FitMode fit, const MonoOptions& mono, GrobImage& image) {
-  std::error_code ec;
-  const fs::file_status status = fs::status(path, ec);
-  if (!ec && fs::exists(status) && !fs::is_regular_file(status) && !fs::is_directory(status))
-    return failure(path + ": is not a regular file (a device or a FIFO)");
+  if (isDeviceOrFifo(path)) return failure(path + ": is not a regular file (a device or a FIFO)");
   Input input;
   MonoPicture picture;
   Outcome<> read = openInput(path, false, input);

@@ -140,14 +140,19 @@ Outcome<> writeFileWhole(const std::string& name, const std::vector<unsigned cha
   return {};
 }
 
+bool isDeviceOrFifo(const std::string& path) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(path, ec);
+  return !ec && fs::exists(status) && !fs::is_regular_file(status) && !fs::is_directory(status);
+}
+
 bool writesStraightThrough(const std::string& path) {
   if (path == "-") return true;
   std::error_code ec;
   const fs::path absolute = fs::absolute(path, ec);
   const std::string name = ec ? path : absolute.lexically_normal().string();
   if (name.rfind("/dev/", 0) == 0 || name.rfind("/proc/", 0) == 0) return true;
-  const fs::file_status status = fs::status(path, ec);
-  return !ec && fs::exists(status) && !fs::is_regular_file(status) && !fs::is_directory(status);
+  return isDeviceOrFifo(path);
 }
 
 Outcome<> writeStraight(const std::string& path, const std::vector<unsigned char>& bytes) {

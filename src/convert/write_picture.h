@@ -35,6 +35,9 @@ Outcome<> outputBytes(OutputKind kind, const MonoPicture& picture, std::vector<u
 
 // Writes bytes to path through a temporary file in the same folder.
 Outcome<> writeFileWhole(const std::string& path, const std::vector<unsigned char>& bytes);
+// Whether path names something that is there but is neither a regular file
+// nor a folder: a device, a FIFO, a terminal.
+bool isDeviceOrFifo(const std::string& path);
 // Whether path is written straight through: "-" (standard output), anything
 // that is not a regular file or a folder (a device, a FIFO, a terminal), and
 // the names under /dev and /proc (/dev/stdout leads to whatever the standard
