@@ -41,8 +41,7 @@ void BM_ReadPng4000x3000(benchmark::State& state) {
   const auto& bytes = largePng();
   for (auto _ : state) {
     GreyPicture picture;
-    std::string error;
-    benchmark::DoNotOptimize(readPictureBytes(bytes, picture, error));
+    benchmark::DoNotOptimize(readPictureBytes(bytes, picture));
   }
   state.counters["png_MB"] = bytes.size() / 1e6;
 }
@@ -50,8 +49,7 @@ BENCHMARK(BM_ReadPng4000x3000)->Unit(benchmark::kMillisecond);
 
 void BM_FitAndDither4000x3000(benchmark::State& state) {
   GreyPicture picture;
-  std::string error;
-  readPictureBytes(largePng(), picture, error);
+  benchmark::DoNotOptimize(readPictureBytes(largePng(), picture));
   MonoOptions mono;
   mono.dither = DitherMode::floyd;
   for (auto _ : state) {
@@ -68,8 +66,7 @@ void BM_WholeConversion4000x3000(benchmark::State& state) {
   for (auto _ : state) {
     ByteSource source(bytes.data(), bytes.size());
     PictureFitter fitter(kGrobWidth, kGrobHeight, FitMode::fit);
-    std::string error;
-    readPicture(source, fitter, error);
+    benchmark::DoNotOptimize(readPicture(source, fitter));
     GrobImage image{};
     greyToGrob(fitter.fitted(), {}, image);
     benchmark::DoNotOptimize(grobFileBytes(image));

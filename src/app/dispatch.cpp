@@ -45,8 +45,8 @@ void toggleInk() {
 // The PCX import either cancels (the screen is as it was, the icon still
 // lit) or leaves a cleared screen, which the full redraw rebuilds.
 void runPcxSequence() {
-  importPcx();
-  if (pcxStatus == 255) {
+  const PcxStatus pcxStatus = importPcx();
+  if (pcxStatus == PcxStatus::cancelled) {
     highlightIcon(kIconPcx);
   } else {
     fullRedraw();

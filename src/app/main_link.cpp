@@ -117,8 +117,7 @@ int fail(const std::string& message) {
 // binary object.
 Outcome<> fileToSend(const std::string& path, bool binary, std::vector<uint8_t>& bytes) {
   GrobImage image;
-  std::string error;
-  if (!pictureFromFile(path, FitMode::fit, MonoOptions{}, image, error)) return failure(error);
+  if (const Outcome<> read = pictureFromFile(path, FitMode::fit, MonoOptions{}, image); !read) return read.failure();
   if (binary) {
     bytes = binaryGrobObject(monoPictureOf(image), false, 'R');
   } else {
@@ -137,7 +136,6 @@ Outcome<> writeReceived(const std::string& out, std::vector<uint8_t>& bytes, boo
     if (extent == 0) return failure("what arrived is not a whole GROB");
     bytes.resize(extent);
   }
-  std::string error;
   const OutputKind kind = outputKindOfName(out);
   if (kind == OutputKind::png || kind == OutputKind::pbm) {
     MonoPicture mono;
@@ -152,11 +150,9 @@ Outcome<> writeReceived(const std::string& out, std::vector<uint8_t>& bytes, boo
     std::vector<unsigned char> picture;
     if (kind == OutputKind::pbm) picture = pbmBytes(image);
     else if (!pngBytes(image, picture)) return failure("cannot make the PNG");
-    if (!writeFileWhole(out, picture, error)) return failure(error);
-    return {};
+    return writeFileWhole(out, picture);
   }
-  if (!writeFileWhole(out, std::vector<unsigned char>(bytes.begin(), bytes.end()), error)) return failure(error);
-  return {};
+  return writeFileWhole(out, std::vector<unsigned char>(bytes.begin(), bytes.end()));
 }
 
 // The bar on standard error while the transfer runs, when it is a terminal.

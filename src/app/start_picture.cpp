@@ -11,8 +11,9 @@
 
 void openStartPicture(const std::string& path) {
   GrobImage image{};
-  std::string error;
-  if (!pictureFromFile(path, FitMode::fit, MonoOptions{}, image, error)) {
+  const Outcome<> read = pictureFromFile(path, FitMode::fit, MonoOptions{}, image);
+  if (!read) {
+    const std::string& error = read.reason();
     // The reason goes to the terminal that started the editor as well as to
     // the message box under the error box.
     std::fprintf(stderr, "telmix: %s\n", error.c_str());

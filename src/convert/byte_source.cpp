@@ -1,24 +1,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "convert/picture.h"
+#include "convert/byte_source.h"
 
 namespace {
 
 constexpr size_t kBlockBytes = 65536;
 
 }  // namespace
-
-void WholePictureSink::begin(int width, int height) {
-  picture_ = GreyPicture{};
-  picture_.width = width;
-  picture_.height = height;
-  picture_.grey.assign(static_cast<size_t>(width) * height, 255.0f);
-}
-
-void WholePictureSink::row(int y, const float* grey) {
-  std::copy(grey, grey + picture_.width, picture_.grey.begin() + static_cast<ptrdiff_t>(y) * picture_.width);
-}
 
 ByteSource::ByteSource(const unsigned char* data, size_t size)
     : memory_(data), memorySize_(size), buffer_(data), end_(std::min(size, kMaxFileBytes)) {
@@ -67,47 +56,51 @@ size_t ByteSource::peek(unsigned char* into, size_t count) {
   return n;
 }
 
-bool ByteSource::makeSeekable() {
-  if (std::fseek(file_, 0, SEEK_END) == 0) return std::fseek(file_, static_cast<long>(taken_), SEEK_SET) == 0;
+Outcome<> ByteSource::makeSeekable() {
+  if (std::fseek(file_, 0, SEEK_END) == 0) {
+    if (std::fseek(file_, static_cast<long>(taken_), SEEK_SET) != 0) return failure("the input cannot seek back");
+    return {};
+  }
   // A stream: the rest of it goes to a temporary file, which is read from
   // here on, so the bytes already taken are the offset of its start.
   std::FILE* spool = std::tmpfile();
-  if (spool == nullptr) return false;
+  if (spool == nullptr) return failure("no temporary file for the input");
   const size_t base = position();
   bool ok = std::fwrite(buffer_ + at_, 1, end_ - at_, spool) == end_ - at_;
   while (ok && refill()) ok = std::fwrite(buffer_, 1, end_, spool) == end_;
   ok = ok && !failed_ && !tooLarge_ && std::fflush(spool) == 0 && std::fseek(spool, 0, SEEK_SET) == 0;
   if (!ok) {
     std::fclose(spool);
-    return false;
+    return failure("the input could not be copied to a temporary file");
   }
   spool_ = file_ = spool;
   origin_ = base;
   taken_ = base;
   at_ = end_ = 0;
-  return true;
+  return {};
 }
 
-bool ByteSource::tail(size_t count, unsigned char* into, size_t& total) {
+Outcome<size_t> ByteSource::tail(size_t count, unsigned char* into) {
   if (file_ == nullptr) {
-    total = memorySize_;
-    if (total < count) return false;
-    std::memcpy(into, memory_ + total - count, count);
-    return true;
+    if (memorySize_ < count) return failure("the input is shorter than its tail");
+    std::memcpy(into, memory_ + memorySize_ - count, count);
+    return memorySize_;
   }
   if (spool_ == nullptr && !seekable_) {
-    if (!makeSeekable()) return false;
+    if (Outcome<> seekable = makeSeekable(); !seekable) return seekable.failure();
     seekable_ = true;
   }
   // Offsets in the file are the input's less origin_ (a spool starts there).
-  if (std::fseek(file_, 0, SEEK_END) != 0) return false;
+  if (std::fseek(file_, 0, SEEK_END) != 0) return failure("the input cannot be sized");
   const long size = std::ftell(file_);
-  if (size < 0) return false;
-  total = origin_ + static_cast<size_t>(size);
+  if (size < 0) return failure("the input cannot be sized");
+  const size_t total = origin_ + static_cast<size_t>(size);
   bool ok = total >= count + origin_ && total <= kMaxFileBytes;
   if (total > kMaxFileBytes) tooLarge_ = true;
   ok = ok && std::fseek(file_, static_cast<long>(total - count - origin_), SEEK_SET) == 0 &&
        std::fread(into, 1, count, file_) == count;
   // Back to where the buffer ends.
-  return std::fseek(file_, static_cast<long>(taken_ - origin_), SEEK_SET) == 0 && ok;
+  if (std::fseek(file_, static_cast<long>(taken_ - origin_), SEEK_SET) != 0) return failure("the input cannot seek back");
+  if (!ok) return failure("the input's tail cannot be read");
+  return total;
 }

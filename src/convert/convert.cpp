@@ -21,28 +21,23 @@ struct Input {
   }
 };
 
-bool openInput(const std::string& path, bool dashIsStandardInput, Input& input, std::string& error) {
+Outcome<> openInput(const std::string& path, bool dashIsStandardInput, Input& input) {
   if (path == "-" && dashIsStandardInput) {
     input.file = stdin;
-    return true;
+    return {};
   }
   std::error_code ec;
-  if (fs::is_directory(path, ec)) {
-    error = "is a folder";
-    return false;
-  }
-  if (!fs::exists(path, ec)) {
-    error = "no such file";
-    return false;
-  }
+  if (fs::is_directory(path, ec)) return failure("is a folder");
+  if (!fs::exists(path, ec)) return failure("no such file");
   errno = 0;
   input.file = std::fopen(path.c_str(), "rb");
   input.owned = input.file != nullptr;
-  if (input.file == nullptr) error = errno == EACCES || errno == EPERM ? "permission denied" : "cannot be opened";
-  return input.file != nullptr;
+  if (input.file == nullptr) return failure(errno == EACCES || errno == EPERM ? "permission denied" : "cannot be opened");
+  return {};
 }
 
-const char* nameOf(const std::string& path) { return path == "-" ? "standard input" : path.c_str(); }
+// The reason of a failure with the name of what failed before it.
+Failure naming(const std::string& name, const Outcome<>& failed) { return failure(name + ": " + failed.reason()); }
 
 // A GROB at its own size, straight to ink: its levels are only black and
 // white, and every ink decision makes black ink and white paper (a threshold
@@ -58,7 +53,7 @@ class GrobInkSink final : public RowSink {
   void row(int y, const float* grey) override {
     const bool nothingIsInk = options_.dither == DitherMode::none && options_.threshold == 0;
     uint8_t* ink = &picture_.ink[static_cast<size_t>(y) * picture_.width];
-    for (int x = 0; x < picture_.width; ++x) ink[x] = ((grey[x] < 128.0f && !nothingIsInk) != options_.invert) ? 1 : 0;
+    for (int x = 0; x < picture_.width; ++x) ink[x] = ((grey[x] < kMidGrey && !nothingIsInk) != options_.invert) ? 1 : 0;
   }
 
  private:
@@ -68,78 +63,68 @@ class GrobInkSink final : public RowSink {
 
 // The picture in ink and paper: a GROB at its own size unless a size is
 // asked for (or the editor's size is required), anything else fitted.
-bool readMono(std::FILE* file, int width, int height, bool grobKeepsSize, FitMode fit, const MonoOptions& mono,
-              MonoPicture& picture, std::string& error) {
+Outcome<> readMono(std::FILE* file, int width, int height, bool grobKeepsSize, FitMode fit, const MonoOptions& mono,
+                   MonoPicture& picture) {
   ByteSource source(file);
   // The kind told as readPicture tells it, so that whatever it reads as a
   // GROB keeps its size.
-  std::vector<unsigned char> head(128);
-  head.resize(source.peek(head.data(), head.size()));
-  const PictureKind kind = pictureKindOf(head);
+  const PictureKind kind = peekPictureKind(source);
   if (grobKeepsSize && (kind == PictureKind::grobText || kind == PictureKind::grobBinary)) {
     GrobInkSink sink(mono, picture);
-    return readPicture(source, sink, error);
+    return readPicture(source, sink);
   }
   PictureFitter fitter(width, height, fit);
-  if (!readPicture(source, fitter, error)) return false;
+  if (Outcome<> read = readPicture(source, fitter); !read) return read;
   greyToMono(fitter.fitted(), mono, picture);
-  return true;
+  return {};
+}
+
+// The kind the request asks for, from --to or else from the output's name.
+Outcome<OutputKind> outputKindFor(const ConvertRequest& request) {
+  const OutputKind kind = request.kind != OutputKind::unknown ? request.kind : outputKindOfName(request.output);
+  if (kind != OutputKind::unknown) return kind;
+  if (request.output == "-") return failure("standard output needs --to KIND (grob, binary, binary49, png, pbm)");
+  return failure(request.output + ": cannot tell what to write from its name (use --to grob|binary|binary49|png|pbm)");
+}
+
+// The picture of the request's input, at the size asked or, without one, as
+// a GROB keeps it.
+Outcome<> readRequested(const ConvertRequest& request, MonoPicture& picture) {
+  const bool sized = request.width > 0 && request.height > 0;
+  Input input;
+  Outcome<> read = openInput(request.input, true, input);
+  if (read)
+    read = readMono(input.file, sized ? request.width : kGrobWidth, sized ? request.height : kGrobHeight, !sized,
+                    request.fit, request.mono, picture);
+  if (!read) return naming(request.input == "-" ? "standard input" : request.input, read);
+  return {};
 }
 
 }  // namespace
 
-bool pictureFromFile(const std::string& path, FitMode fit, const MonoOptions& mono,
-                     GrobImage& image, std::string& error) {
-  std::error_code ec;
-  const fs::file_status status = fs::status(path, ec);
-  if (!ec && fs::exists(status) && !fs::is_regular_file(status) && !fs::is_directory(status)) {
-    error = path + ": is not a regular file (a device or a FIFO)";
-    return false;
-  }
+Outcome<> pictureFromFile(const std::string& path, FitMode fit, const MonoOptions& mono, GrobImage& image) {
+  if (isDeviceOrFifo(path)) return failure(path + ": is not a regular file (a device or a FIFO)");
   Input input;
   MonoPicture picture;
-  if (!openInput(path, false, input, error) ||
-      !readMono(input.file, kGrobWidth, kGrobHeight, false, fit, mono, picture, error)) {
-    error = path + ": " + error;
-    return false;
-  }
+  Outcome<> read = openInput(path, false, input);
+  if (read) read = readMono(input.file, kGrobWidth, kGrobHeight, false, fit, mono, picture);
+  if (!read) return naming(path, read);
   image = grobImageOf(picture);
-  return true;
+  return {};
 }
 
-bool convertFile(const ConvertRequest& request, std::string& error) {
-  const OutputKind kind =
-      request.kind != OutputKind::unknown ? request.kind : outputKindOfName(request.output);
-  if (kind == OutputKind::unknown) {
-    error = request.output == "-"
-                ? "standard output needs --to KIND (grob, binary, binary49, png, pbm)"
-                : request.output + ": cannot tell what to write from its name (use --to grob|binary|binary49|png|pbm)";
-    return false;
-  }
+Outcome<> convertFile(const ConvertRequest& request) {
+  const Outcome<OutputKind> kind = outputKindFor(request);
+  if (!kind) return kind.failure();
   const bool straight = writesStraightThrough(request.output);
   std::error_code ec;
-  if (!straight && !request.force && fs::exists(request.output, ec)) {
-    error = request.output + ": exists already (use --force to replace it)";
-    return false;
-  }
-  const bool sized = request.width > 0 && request.height > 0;
-  Input input;
+  if (!straight && !request.force && fs::exists(request.output, ec))
+    return failure(request.output + ": exists already (use --force to replace it)");
   MonoPicture picture;
-  if (!openInput(request.input, true, input, error) ||
-      !readMono(input.file, sized ? request.width : kGrobWidth, sized ? request.height : kGrobHeight, !sized,
-                request.fit, request.mono, picture, error)) {
-    error = std::string(nameOf(request.input)) + ": " + error;
-    return false;
-  }
+  if (Outcome<> read = readRequested(request, picture); !read) return read;
   std::vector<unsigned char> bytes;
-  if (!outputBytes(kind, picture, bytes)) {
-    error = request.output + ": the PNG could not be made";
-    return false;
-  }
-  const bool written = straight ? writeStraight(request.output, bytes, error) : writeFileWhole(request.output, bytes, error);
-  if (!written) {
-    error = (request.output == "-" ? std::string("standard output") : request.output) + ": " + error;
-    return false;
-  }
-  return true;
+  if (Outcome<> made = outputBytes(kind.value(), picture, bytes); !made) return naming(request.output, made);
+  const Outcome<> written = straight ? writeStraight(request.output, bytes) : writeFileWhole(request.output, bytes);
+  if (!written) return naming(request.output == "-" ? "standard output" : request.output, written);
+  return {};
 }

@@ -5,6 +5,7 @@
 
 #include "convert/fit_and_dither.h"
 #include "convert/write_picture.h"
+#include "platform/outcome.h"
 
 // The build passes the version of project() in CMakeLists.txt, the one place
 // it is written; the package takes the same.
@@ -27,8 +28,9 @@ struct ConvertRequest {
 // Reads the file and makes the 131 x 64 picture from it; a 131 x 64 GROB
 // comes through unchanged. Only a regular file is read: a FIFO or a device
 // could keep the editor waiting, so it is refused at once, and "-" is a file
-// of that name, not standard input. error names the file and the fault.
-bool pictureFromFile(const std::string& path, FitMode fit, const MonoOptions& mono,
-                     GrobImage& image, std::string& error);
+// of that name, not standard input. A failure names the file and the fault.
+Outcome<> pictureFromFile(const std::string& path, FitMode fit, const MonoOptions& mono, GrobImage& image);
 
-bool convertFile(const ConvertRequest& request, std::string& error);
+// What telmix-convert does with its request; a failure names the file (or
+// standard input or output) and the fault, or the option missing.
+Outcome<> convertFile(const ConvertRequest& request);

@@ -146,7 +146,7 @@ int otsuOf(const GreyPicture& picture, LevelAt levelAt) {
   double sumAll = 0;
   for (int i = 0; i < 256; ++i) sumAll += i * histogram[i];
   double below = 0, sumBelow = 0, best = -1;
-  int threshold = 128;
+  int threshold = kMidGrey;
   for (int t = 0; t < 255; ++t) {
     below += histogram[t];
     sumBelow += t * histogram[t];
@@ -159,7 +159,7 @@ int otsuOf(const GreyPicture& picture, LevelAt levelAt) {
       threshold = t + 1;  // levels 0..t are the dark class
     }
   }
-  return threshold;  // one level only: 128, so white is paper and black ink
+  return threshold;  // one level only: the middle, so white is paper and black ink
 }
 
 }  // namespace
@@ -212,7 +212,7 @@ void greyToMono(const GreyPicture& fitted, const MonoOptions& options, MonoPictu
       for (int i = 0; i < w; ++i) {
         const int x = forward ? i : w - 1 - i, dx = forward ? 1 : -1;
         const double v = row[x];
-        const bool ink = v < 128.0;
+        const bool ink = v < kMidGrey;
         put(x, y, ink);
         const double err = v - (ink ? 0.0 : 255.0);
         auto spread = [&](std::vector<double>& into, int xx, double part) {

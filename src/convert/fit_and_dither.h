@@ -9,6 +9,10 @@
 enum class FitMode { fit, fill, stretch };
 enum class DitherMode { none, floyd, ordered };
 
+// Half way from black to white: below it is ink where no threshold is
+// chosen (a dither's decision, a picture of one level).
+constexpr int kMidGrey = 128;
+
 struct MonoOptions {
   int threshold = -1;  // 0..255: a level below it is ink; -1 chooses one by Otsu's method
   DitherMode dither = DitherMode::none;

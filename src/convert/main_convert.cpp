@@ -63,17 +63,13 @@ bool parseSize(const std::string& text, int& width, int& height) {
 
 int main(int argc, char** argv) {
   ConvertRequest request;
-  std::string error;
   // The first --fit, --fill or --stretch and the first --dither, so that a
   // second one that says otherwise is named beside it.
   std::string fitGiven, ditherGiven;
-  auto choose = [&](std::string& given, const std::string& option) {
-    if (!given.empty() && given != option) {
-      error = given + " and " + option + " contradict each other";
-      return false;
-    }
+  auto choose = [&](std::string& given, const std::string& option) -> Outcome<> {
+    if (!given.empty() && given != option) return failure(given + " and " + option + " contradict each other");
     given = option;
-    return true;
+    return {};
   };
   std::vector<std::string> args(argv + 1, argv + argc);
   for (size_t i = 0; i < args.size(); ++i) {
@@ -91,7 +87,7 @@ int main(int argc, char** argv) {
       std::printf("telmix-convert %s\n", kTelmixVersion);
       return 0;
     } else if (a == "--fit" || a == "--fill" || a == "--stretch") {
-      if (!choose(fitGiven, a)) return fail(error);
+      if (const Outcome<> chosen = choose(fitGiven, a); !chosen) return fail(chosen.reason());
       request.fit = a == "--fit" ? FitMode::fit : a == "--fill" ? FitMode::fill : FitMode::stretch;
     } else if (a == "--invert") {
       request.mono.invert = true;
@@ -110,7 +106,7 @@ int main(int argc, char** argv) {
       else if (v == "ordered") request.mono.dither = DitherMode::ordered;
       else if (v == "none") request.mono.dither = DitherMode::none;
       else return fail("--dither needs floyd, ordered or none, not '" + v + "'");
-      if (!choose(ditherGiven, "--dither " + v)) return fail(error);
+      if (const Outcome<> chosen = choose(ditherGiven, "--dither " + v); !chosen) return fail(chosen.reason());
     } else if (a == "--gamma") {
       char* end = nullptr;
       if (!value(v)) return fail("--gamma needs a number above 0");
@@ -137,6 +133,6 @@ int main(int argc, char** argv) {
   }
   if (request.input.empty() || request.output.empty())
     return fail("needs IN and OUT (see --help)");
-  if (!convertFile(request, error)) return fail(error);
+  if (const Outcome<> converted = convertFile(request); !converted) return fail(converted.reason());
   return 0;
 }

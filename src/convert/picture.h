@@ -7,18 +7,16 @@
 // is converted in a small, fixed amount of memory.
 #pragma once
 #include <cstddef>
-#include <cstdio>
-#include <string>
 #include <vector>
 
-// Larger pictures are refused rather than read: 64 million pixels is a
-// 8000 x 8000 photo, far past anything worth fitting into 131 x 64.
-constexpr size_t kMaxPicturePixels = size_t{64} << 20;
+#include "convert/byte_source.h"
+#include "platform/outcome.h"
 
-// The most bytes read from one input: a raw 16-bit colour PNM of the largest
-// picture taken, and room for its header. A device such as /dev/zero never
-// ends; reading stops here.
-constexpr size_t kMaxFileBytes = kMaxPicturePixels * 6 + 4096;
+// The grey of a colour: its luminance, with the weights of ITU-R BT.601 that
+// netpbm's ppmtopgm uses.
+inline double luminance(double red, double green, double blue) {
+  return 0.299 * red + 0.587 * green + 0.114 * blue;
+}
 
 struct GreyPicture {
   int width = 0;
@@ -52,68 +50,23 @@ class WholePictureSink final : public RowSink {
   GreyPicture& picture_;
 };
 
-// The bytes of one input, from memory or from an open file or stream (a
-// pipe, a FIFO, standard input), read from the front in blocks. Reading past
-// kMaxFileBytes stops as at the end, with tooLarge() set.
-class ByteSource {
- public:
-  ByteSource(const unsigned char* data, size_t size);  // the bytes stay the caller's
-  explicit ByteSource(std::FILE* file);                // the file stays the caller's
-  ByteSource(const ByteSource&) = delete;
-  ByteSource& operator=(const ByteSource&) = delete;
-  ~ByteSource();
-
-  // The next byte, or -1 at the end.
-  int get() {
-    if (at_ == end_ && !refill()) return -1;
-    return buffer_[at_++];
-  }
-  // Up to count bytes; fewer only at the end.
-  size_t read(unsigned char* into, size_t count);
-  // The first bytes, without using them up (up to the block size).
-  size_t peek(unsigned char* into, size_t count);
-  // The number of bytes in the whole input and its last count bytes, the
-  // place reached left as it is. A stream that cannot seek is first copied
-  // to a temporary file. False when that fails or there are fewer bytes.
-  bool tail(size_t count, unsigned char* into, size_t& total);
-
-  bool tooLarge() const { return tooLarge_; }
-  bool failed() const { return failed_; }  // the device reported an error
-  size_t position() const { return taken_ - (end_ - at_); }
-
- private:
-  bool refill();
-  bool makeSeekable();
-
-  const unsigned char* memory_ = nullptr;
-  size_t memorySize_ = 0;
-  std::FILE* file_ = nullptr;
-  std::FILE* spool_ = nullptr;  // the temporary copy of a stream, owned
-  std::vector<unsigned char> block_;
-  const unsigned char* buffer_ = nullptr;
-  size_t at_ = 0, end_ = 0;
-  size_t taken_ = 0;   // bytes of the input moved into the buffer so far
-  size_t origin_ = 0;  // the input's offset of the file's first byte
-  bool seekable_ = false, tooLarge_ = false, failed_ = false;
-};
-
 // The kinds of file the converter reads, told by their first bytes.
 enum class PictureKind { unknown, png, pnm, pcx, grobText, grobBinary };
 
 PictureKind pictureKindOf(const std::vector<unsigned char>& bytes);
+// The kind of what the source holds, from its first bytes, none used up.
+PictureKind peekPictureKind(ByteSource& source);
 
-// Reads any kind the converter knows into the sink. On failure error says
-// what is wrong, for a message naming the file; the sink may have had some
-// rows.
-bool readPicture(ByteSource& source, RowSink& sink, std::string& error);
+// Reads any kind the converter knows into the sink. A failure says what is
+// wrong, for a message naming the file; the sink may have had some rows.
+Outcome<> readPicture(ByteSource& source, RowSink& sink);
 // The whole picture, from memory. On failure the picture is left empty.
-bool readPictureBytes(const std::vector<unsigned char>& bytes, GreyPicture& picture,
-                      std::string& error);
+Outcome<> readPictureBytes(const std::vector<unsigned char>& bytes, GreyPicture& picture);
 
 // One reader per kind, each from the front of the source.
-bool readPng(ByteSource& source, RowSink& sink, std::string& error);
-bool readPnm(ByteSource& source, RowSink& sink, std::string& error);
-bool readPcx(ByteSource& source, RowSink& sink, std::string& error);
+Outcome<> readPng(ByteSource& source, RowSink& sink);
+Outcome<> readPnm(ByteSource& source, RowSink& sink);
+Outcome<> readPcx(ByteSource& source, RowSink& sink);
 // GROBs, ASCII or binary, of any size.
-bool readGrob(ByteSource& source, RowSink& sink, std::string& error);
+Outcome<> readGrob(ByteSource& source, RowSink& sink);
 

@@ -20,8 +20,10 @@ int hexValue(int c) {
   return -1;
 }
 
-bool readText(ByteSource& source, RowSink& sink, std::string& error) {
-  int c = source.get();
+// The text form's header: the keyword and the two sides; c is left on the
+// byte after the height.
+Outcome<> readTextSize(ByteSource& source, int& c, long (&side)[2]) {
+  c = source.get();
   if (c == '%') {  // the "%%HP:" line, up to its end
     while (c >= 0 && c != '\n' && c != '\r') c = source.get();
   }
@@ -30,29 +32,26 @@ bool readText(ByteSource& source, RowSink& sink, std::string& error) {
   };
   skipBlanks();
   for (const char k : {'G', 'R', 'O', 'B'}) {
-    if (c != k) {
-      error = "not a GROB file";
-      return false;
-    }
+    if (c != k) return failure("not a GROB file");
     c = source.get();
   }
-  long side[2] = {0, 0};
   for (long& value : side) {
     skipBlanks();
-    if (c < 0 || !std::isdigit(c)) {
-      error = "a GROB with a bad size";
-      return false;
-    }
+    if (c < 0 || !std::isdigit(c)) return failure("a GROB with a bad size");
     while (c >= 0 && std::isdigit(c)) {
       value = value * 10 + (c - '0');
       c = source.get();
       if (value > kGrobMaxSide) break;
     }
-    if (value == 0 || value > kGrobMaxSide) {
-      error = "a GROB with a bad size";
-      return false;
-    }
+    if (value == 0 || value > kGrobMaxSide) return failure("a GROB with a bad size");
   }
+  return {};
+}
+
+Outcome<> readText(ByteSource& source, RowSink& sink) {
+  int c = 0;
+  long side[2] = {0, 0};
+  if (Outcome<> size = readTextSize(source, c, side); !size) return size;
   const long width = side[0], height = side[1];
   const size_t rowNibbles = 2 * rowBytesOf(width);
   std::vector<unsigned char> nibbles(rowNibbles);
@@ -60,36 +59,25 @@ bool readText(ByteSource& source, RowSink& sink, std::string& error) {
   sink.begin(static_cast<int>(width), static_cast<int>(height));
   for (long y = 0; y < height; ++y) {
     for (size_t n = 0; n < rowNibbles; c = source.get()) {
-      if (c < 0) {
-        error = "a GROB with too few digits for " + std::to_string(width) + " x " + std::to_string(height);
-        return false;
-      }
+      if (c < 0)
+        return failure("a GROB with too few digits for " + std::to_string(width) + " x " + std::to_string(height));
       if (std::isspace(c)) continue;
       const int v = hexValue(c);
-      if (v < 0) {
-        error = "a GROB with bad digits";
-        return false;
-      }
+      if (v < 0) return failure("a GROB with bad digits");
       nibbles[n++] = static_cast<unsigned char>(v);
     }
     for (long x = 0; x < width; ++x) grey[x] = (nibbles[x / 4] >> (x % 4)) & 1 ? 0.0f : 255.0f;
     sink.row(static_cast<int>(y), grey.data());
   }
-  return true;
+  return {};
 }
 
-bool readBinary(ByteSource& source, RowSink& sink, std::string& error) {
+Outcome<> readBinary(ByteSource& source, RowSink& sink) {
   unsigned char head[kBinaryGrobFieldBytes];  // "HPHP48-" and the letter, then 20 nibbles of fields
   const size_t got = source.read(head, sizeof head);
-  if (got < sizeof head) {
-    error = "a binary calculator object that is not a GROB";
-    return false;
-  }
+  if (got < sizeof head) return failure("a binary calculator object that is not a GROB");
   BinaryGrobFields fields;
-  if (const Outcome<> read = readBinaryGrobFields(head, fields); !read) {
-    error = read.reason();
-    return false;
-  }
+  if (const Outcome<> read = readBinaryGrobFields(head, fields); !read) return read.failure();
   const unsigned long width = fields.width, height = fields.height;
   const size_t rowBytes = rowBytesOf(static_cast<long>(width));
   // A truncated object is called so even when its length is wrong as well:
@@ -99,27 +87,21 @@ bool readBinary(ByteSource& source, RowSink& sink, std::string& error) {
   std::vector<float> grey(width);
   if (lengthMatches) sink.begin(static_cast<int>(width), static_cast<int>(height));
   for (unsigned long y = 0; y < height; ++y) {
-    if (source.read(row.data(), rowBytes) != rowBytes) {
-      error = "a truncated GROB object";
-      return false;
-    }
+    if (source.read(row.data(), rowBytes) != rowBytes) return failure("a truncated GROB object");
     if (!lengthMatches) continue;
     for (unsigned long x = 0; x < width; ++x) grey[x] = (row[x / 8] >> (x % 8)) & 1 ? 0.0f : 255.0f;
     sink.row(static_cast<int>(y), grey.data());
   }
-  if (!lengthMatches) {
-    error = "a GROB object whose length does not match its size";
-    return false;
-  }
-  return true;
+  if (!lengthMatches) return failure("a GROB object whose length does not match its size");
+  return {};
 }
 
 }  // namespace
 
-bool readGrob(ByteSource& source, RowSink& sink, std::string& error) {
-  unsigned char head[8];
+Outcome<> readGrob(ByteSource& source, RowSink& sink) {
+  unsigned char head[8];  // "HPHP48-" and the letter tell a binary object
   const size_t n = source.peek(head, sizeof head);
   const GrobForm form = grobFormOf(head, n);
   const bool binary = form == GrobForm::binary48 || form == GrobForm::binary49;
-  return binary ? readBinary(source, sink, error) : readText(source, sink, error);
+  return binary ? readBinary(source, sink) : readText(source, sink);
 }

@@ -7,11 +7,20 @@
 #include <array>
 
 #include "convert/picture.h"
+#include "pcx/pcx_header.h"
 #include "pcx/unpack_runs.h"
 
 namespace {
 
-unsigned word(const unsigned char* b, size_t at) { return b[at] | b[at + 1] << 8; }
+constexpr const char* kTruncated = "a truncated PCX file";
+
+// A 256-colour file ends with a marker byte and its palette.
+constexpr unsigned char kVgaPaletteMarker = 0x0C;
+constexpr int kVgaColours = 256;
+constexpr size_t kVgaPaletteBytes = 1 + 3 * kVgaColours;
+
+// How much of the file the screen's decoder is given at a time.
+constexpr size_t kScreenReadPiece = 65536;
 
 // The planes of a screen-sized picture, filled by the editor's own decoder.
 class BufferPlaneSink final : public PlaneSink {
@@ -28,20 +37,17 @@ class BufferPlaneSink final : public PlaneSink {
 // The kind the editor imports, up to the screen's 640 x 480: decoded by the
 // same code as the import, fed as the import feeds it, so both read such a
 // file alike.
-bool readScreenPcx(ByteSource& source, unsigned width, unsigned height, unsigned bytesPerLine,
-                   const double* palette, RowSink& sink, std::string& error) {
+Outcome<> readScreenPcx(ByteSource& source, unsigned width, unsigned height, unsigned bytesPerLine,
+                        const double* palette, RowSink& sink) {
   BufferPlaneSink planes;
   RunState state;
-  std::vector<unsigned char> piece(65536);
+  std::vector<unsigned char> piece(kScreenReadPiece);
   for (;;) {
     const size_t n = source.read(piece.data(), piece.size());
     if (n == 0 || unpackRuns(state, piece.data(), static_cast<uint32_t>(n), static_cast<int>(bytesPerLine), planes))
       break;
   }
-  if (state.linesDone < static_cast<int>(height)) {
-    error = "a truncated PCX file";
-    return false;
-  }
+  if (state.linesDone < static_cast<int>(height)) return failure(kTruncated);
   sink.begin(static_cast<int>(width), static_cast<int>(height));
   std::vector<float> grey(width);
   for (unsigned y = 0; y < height; ++y) {
@@ -53,82 +59,63 @@ bool readScreenPcx(ByteSource& source, unsigned width, unsigned height, unsigned
     }
     sink.row(static_cast<int>(y), grey.data());
   }
-  return true;
+  return {};
 }
-
-double luminance(double r, double g, double b) { return 0.299 * r + 0.587 * g + 0.114 * b; }
 
 // What the header says of the picture: its size and how its pixels are laid
 // out, with the header itself, which holds the palette of up to 16 colours.
 struct PcxHeader {
-  unsigned char bytes[128];
+  unsigned char bytes[kPcxHeaderBytes];
   unsigned bits = 0, planes = 0, bytesPerLine = 0, width = 0, height = 0;
   bool mono = false, planar = false, packed = false, indexed = false, truecolour = false;
 };
 
 // The header, checked: a size the data can hold and a kind this reader knows.
-bool readHeader(ByteSource& source, PcxHeader& header, std::string& error) {
+Outcome<PcxHeader> readHeader(ByteSource& source) {
+  PcxHeader header;
   unsigned char* bytes = header.bytes;
-  if (source.read(bytes, 128) != 128) {
-    error = "a truncated PCX file";
-    return false;
-  }
-  const unsigned bits = bytes[3], planes = bytes[65], bytesPerLine = word(bytes, 66);
-  const unsigned x0 = word(bytes, 4), y0 = word(bytes, 6), x1 = word(bytes, 8),
-                 y1 = word(bytes, 10);
-  if (x1 < x0 || y1 < y0 || bytesPerLine == 0) {
-    error = "a PCX file with a bad size";
-    return false;
-  }
+  if (source.read(bytes, kPcxHeaderBytes) != kPcxHeaderBytes) return failure(kTruncated);
+  const unsigned bits = bytes[kPcxBitsOffset], planes = bytes[kPcxPlanesOffset],
+                 bytesPerLine = pcxWord(bytes, kPcxBytesPerLineOffset);
+  const unsigned x0 = pcxWord(bytes, kPcxLeftOffset), y0 = pcxWord(bytes, kPcxTopOffset),
+                 x1 = pcxWord(bytes, kPcxRightOffset), y1 = pcxWord(bytes, kPcxBottomOffset);
+  if (x1 < x0 || y1 < y0 || bytesPerLine == 0) return failure("a PCX file with a bad size");
   const unsigned width = x1 - x0 + 1, height = y1 - y0 + 1;
-  if (static_cast<size_t>(width) * height > kMaxPicturePixels) {
-    error = "a PCX picture too large to convert";
-    return false;
-  }
+  if (static_cast<size_t>(width) * height > kMaxPicturePixels) return failure("a PCX picture too large to convert");
   // Up to 16 colours from the header palette: bit planes (1 to 4 of them,
   // the 16-colour kind has 4) or packed 2- and 4-bit pixels in one plane.
   const bool mono = bits == 1 && planes == 1;
   const bool planar = bits == 1 && planes >= 1 && planes <= 4;
   const bool packed = (bits == 2 || bits == 4) && planes == 1;
   const bool indexed = bits == 8 && planes == 1, truecolour = bits == 8 && planes == 3;
-  if (!planar && !packed && !indexed && !truecolour) {
-    error = "a PCX kind telmix-convert does not read (" + std::to_string(bits) + " bits, " +
-            std::to_string(planes) + " planes)";
-    return false;
-  }
-  if (bytesPerLine * 8 < width * bits) {
-    error = "a PCX file whose lines are shorter than its width";
-    return false;
-  }
+  if (!planar && !packed && !indexed && !truecolour)
+    return failure("a PCX kind telmix-convert does not read (" + std::to_string(bits) + " bits, " +
+                   std::to_string(planes) + " planes)");
+  if (bytesPerLine * 8 < width * bits) return failure("a PCX file whose lines are shorter than its width");
   header.bits = bits, header.planes = planes, header.bytesPerLine = bytesPerLine;
   header.width = width, header.height = height;
   header.mono = mono, header.planar = planar, header.packed = packed;
   header.indexed = indexed, header.truecolour = truecolour;
-  return true;
+  return header;
 }
 
 // The grey of each colour, and where the runs end: before the palette that
 // ends a 256-colour file (read first, from the end), else at the file's end.
-bool readPalette(ByteSource& source, const PcxHeader& header, double* palette, size_t& dataEnd,
-                 std::string& error) {
-  dataEnd = kMaxFileBytes;
+Outcome<size_t> readPalette(ByteSource& source, const PcxHeader& header, double* palette) {
   if (header.indexed) {
-    unsigned char end[769];
-    size_t total = 0;
-    if (!source.tail(769, end, total) || total < 128 + 769 || end[0] != 0x0C) {
-      error = "a 256-colour PCX file without its palette";
-      return false;
-    }
-    dataEnd = total - 769;
-    for (int k = 0; k < 256; ++k) palette[k] = luminance(end[1 + 3 * k], end[2 + 3 * k], end[3 + 3 * k]);
-  } else {
-    const unsigned char* bytes = header.bytes;
-    for (int k = 0; k < 16; ++k)
-      palette[k] = luminance(bytes[16 + 3 * k], bytes[17 + 3 * k], bytes[18 + 3 * k]);
-    // A 1-bit file whose header palette is empty is black on white.
-    if (header.mono && palette[0] == palette[1]) palette[0] = 0, palette[1] = 255;
+    unsigned char end[kVgaPaletteBytes];
+    const Outcome<size_t> total = source.tail(kVgaPaletteBytes, end);
+    if (!total || total.value() < kPcxHeaderBytes + kVgaPaletteBytes || end[0] != kVgaPaletteMarker)
+      return failure("a 256-colour PCX file without its palette");
+    const unsigned char* rgb = end + 1;
+    for (int k = 0; k < kVgaColours; ++k) palette[k] = luminance(rgb[3 * k], rgb[3 * k + 1], rgb[3 * k + 2]);
+    return total.value() - kVgaPaletteBytes;
   }
-  return true;
+  const unsigned char* rgb = header.bytes + kPcxPaletteOffset;
+  for (int k = 0; k < kPcxHeaderColours; ++k) palette[k] = luminance(rgb[3 * k], rgb[3 * k + 1], rgb[3 * k + 2]);
+  // A 1-bit file whose header palette is empty is black on white.
+  if (header.mono && palette[0] == palette[1]) palette[0] = 0, palette[1] = 255;
+  return kMaxFileBytes;
 }
 
 // Where the runs stand. Runs may cross from one plane's line into the next,
@@ -198,33 +185,31 @@ void greyOfLine(const PcxHeader& header, const std::vector<unsigned char>& line,
 }
 
 // Every kind but the screen's: the runs up to dataEnd, a scan line at a time.
-bool readLines(ByteSource& source, const PcxHeader& header, const double* palette, size_t dataEnd,
-               RowSink& sink, std::string& error) {
+Outcome<> readLines(ByteSource& source, const PcxHeader& header, const double* palette, size_t dataEnd,
+                    RowSink& sink) {
   std::vector<unsigned char> line(static_cast<size_t>(header.planes) * header.bytesPerLine);
   std::vector<float> grey(header.width);
   sink.begin(static_cast<int>(header.width), static_cast<int>(header.height));
   Runs runs(source, dataEnd);
   for (unsigned y = 0; y < header.height; ++y) {
-    if (!unpackLine(runs, line)) {
-      error = "a truncated PCX file";
-      return false;
-    }
+    if (!unpackLine(runs, line)) return failure(kTruncated);
     greyOfLine(header, line, palette, grey);
     sink.row(static_cast<int>(y), grey.data());
   }
-  return true;
+  return {};
 }
 
 }  // namespace
 
-bool readPcx(ByteSource& source, RowSink& sink, std::string& error) {
-  PcxHeader header;
-  if (!readHeader(source, header, error)) return false;
-  double palette[256];
-  size_t dataEnd = 0;
-  if (!readPalette(source, header, palette, dataEnd, error)) return false;
-  if (header.planar && header.planes == 4 && header.bytesPerLine <= 80 && header.height <= kUnpackLines)
-    return readScreenPcx(source, header.width, header.height, header.bytesPerLine, palette, sink,
-                         error);
-  return readLines(source, header, palette, dataEnd, sink, error);
+Outcome<> readPcx(ByteSource& source, RowSink& sink) {
+  const Outcome<PcxHeader> read = readHeader(source);
+  if (!read) return read.failure();
+  const PcxHeader& header = read.value();
+  double palette[kVgaColours];
+  const Outcome<size_t> dataEnd = readPalette(source, header, palette);
+  if (!dataEnd) return dataEnd.failure();
+  const bool screenKind = header.planar && header.planes == 4 && header.bytesPerLine <= kUnpackLineBytes &&
+                          header.height <= kUnpackLines;
+  if (screenKind) return readScreenPcx(source, header.width, header.height, header.bytesPerLine, palette, sink);
+  return readLines(source, header, palette, dataEnd.value(), sink);
 }

@@ -1,13 +1,12 @@
 // PNG through libpng, a row at a time: any bit depth and colour type comes
 // out as 8-bit grey with alpha (libpng's own transforms, set up as its
 // simplified reader sets them up for that format, so the levels are the
-// same), and the alpha is laid over white. An interlaced file gives its rows
-// only after its last pass: its passes wait in a temporary file, and each
-// row is gathered from them.
+// same), and the alpha is laid over white.
 #include <png.h>
 
 #include <csetjmp>
 #include <cstring>
+#include <string>
 
 #include "convert/picture.h"
 
@@ -23,7 +22,8 @@ struct PngRead {
   float* rowGrey = nullptr;      // width levels
   png_byte* passBytes = nullptr; // 2 * width, for the passes
   std::FILE* passes = nullptr;
-  bool headerRead = false, tooBig = false, noSpool = false;
+  bool headerRead = false;
+  bool noSpool = false;  // a pass could not be written to the temporary file
   char message[128] = "";
 };
 
@@ -59,18 +59,11 @@ void giveRow(PngRead& r, png_uint_32 width, png_uint_32 y) {
   r.sink->row(static_cast<int>(y), r.rowGrey);
 }
 
-// Everything libpng may leave by its error jump; no object here has a
-// destructor to skip.
-bool decode(PngRead& r) {
-  if (setjmp(png_jmpbuf(r.png))) return false;
-  png_set_benign_errors(r.png, 1);
-  png_read_info(r.png, r.info);
-  const png_uint_32 width = png_get_image_width(r.png, r.info), height = png_get_image_height(r.png, r.info);
-  if (static_cast<size_t>(width) * height > kMaxPicturePixels) {
-    r.tooBig = true;
-    return false;
-  }
-  r.headerRead = true;
+constexpr int kPasses = 7;  // Adam7's
+constexpr const char* kNoRoomForPasses = "a PNG whose passes find no room in a temporary file";
+
+// The transforms that make any PNG 8-bit grey, with alpha when it has any.
+void setUpGrey(PngRead& r) {
   const int colourType = png_get_color_type(r.png, r.info), depth = png_get_bit_depth(r.png, r.info);
   const bool colour = (colourType & PNG_COLOR_MASK_COLOR) != 0;
   const bool alpha = (colourType & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(r.png, r.info, PNG_INFO_tRNS) != 0;
@@ -84,63 +77,86 @@ bool decode(PngRead& r) {
   png_set_alpha_mode_fixed(r.png, PNG_ALPHA_PNG, PNG_DEFAULT_sRGB);
   r.channels = alpha ? 2 : 1;
   png_read_update_info(r.png, r.info);
+}
 
-  r.rowBytes = static_cast<png_byte*>(png_malloc(r.png, 2 * static_cast<size_t>(width)));
-  r.rowGrey = static_cast<float*>(png_malloc(r.png, sizeof(float) * width));
-  r.sink->begin(static_cast<int>(width), static_cast<int>(height));
-  if (png_get_interlace_type(r.png, r.info) == PNG_INTERLACE_NONE) {
-    for (png_uint_32 y = 0; y < height; ++y) {
-      png_read_row(r.png, r.rowBytes, nullptr);
-      giveRow(r, width, y);
+// Each pass's rows, at their own width, one after the other in r.passes;
+// start[p] is where pass p begins. A write that fails is remembered and the
+// reading goes on, so that libpng still judges the rest of the file.
+void spoolPasses(PngRead& r, png_uint_32 width, png_uint_32 height, long (&start)[kPasses]) {
+  long at = 0;
+  for (int p = 0; p < kPasses; ++p) {
+    start[p] = at;
+    const png_uint_32 cols = PNG_PASS_COLS(width, p), rows = PNG_PASS_ROWS(height, p);
+    if (cols == 0 || rows == 0) continue;
+    for (png_uint_32 k = 0; k < rows; ++k) {
+      png_read_row(r.png, r.passBytes, nullptr);
+      if (std::fwrite(r.passBytes, r.channels, cols, r.passes) != cols) r.noSpool = true;
+      at += r.channels * static_cast<long>(cols);
     }
-  } else {
-    // Each pass's rows, at their own width, one after the other.
-    r.passes = std::tmpfile();
-    r.passBytes = static_cast<png_byte*>(png_malloc(r.png, 2 * static_cast<size_t>(width)));
-    if (r.passes == nullptr) {
-      r.noSpool = true;
+  }
+}
+
+// Row y gathered from the passes that hold its pixels.
+bool gatherRow(PngRead& r, png_uint_32 width, png_uint_32 height, const long (&start)[kPasses], png_uint_32 y) {
+  for (int p = 0; p < kPasses; ++p) {
+    const png_uint_32 cols = PNG_PASS_COLS(width, p), rows = PNG_PASS_ROWS(height, p);
+    if (cols == 0 || rows == 0 || !PNG_ROW_IN_INTERLACE_PASS(y, p)) continue;
+    const long k = static_cast<long>((y - PNG_PASS_START_ROW(p)) >> PNG_PASS_ROW_SHIFT(p));
+    if (std::fseek(r.passes, start[p] + r.channels * k * static_cast<long>(cols), SEEK_SET) != 0 ||
+        std::fread(r.passBytes, r.channels, cols, r.passes) != cols)
       return false;
-    }
-    long start[7] = {0};
-    long at = 0;
-    for (int p = 0; p < 7; ++p) {
-      start[p] = at;
-      const png_uint_32 cols = PNG_PASS_COLS(width, p), rows = PNG_PASS_ROWS(height, p);
-      if (cols == 0 || rows == 0) continue;
-      for (png_uint_32 k = 0; k < rows; ++k) {
-        png_read_row(r.png, r.passBytes, nullptr);
-        if (std::fwrite(r.passBytes, r.channels, cols, r.passes) != cols) r.noSpool = true;
-        at += r.channels * static_cast<long>(cols);
-      }
-    }
-    if (r.noSpool || std::fflush(r.passes) != 0) {
-      r.noSpool = true;
-      return false;
-    }
-    for (png_uint_32 y = 0; y < height; ++y) {
-      for (int p = 0; p < 7; ++p) {
-        const png_uint_32 cols = PNG_PASS_COLS(width, p), rows = PNG_PASS_ROWS(height, p);
-        if (cols == 0 || rows == 0 || !PNG_ROW_IN_INTERLACE_PASS(y, p)) continue;
-        const long k = static_cast<long>((y - PNG_PASS_START_ROW(p)) >> PNG_PASS_ROW_SHIFT(p));
-        if (std::fseek(r.passes, start[p] + r.channels * k * static_cast<long>(cols), SEEK_SET) != 0 ||
-            std::fread(r.passBytes, r.channels, cols, r.passes) != cols) {
-          r.noSpool = true;
-          return false;
-        }
-        for (png_uint_32 i = 0; i < cols; ++i) {
-          const png_uint_32 x = PNG_COL_FROM_PASS_COL(i, p);
-          for (int c = 0; c < r.channels; ++c) r.rowBytes[r.channels * x + c] = r.passBytes[r.channels * i + c];
-        }
-      }
-      giveRow(r, width, y);
+    for (png_uint_32 i = 0; i < cols; ++i) {
+      const png_uint_32 x = PNG_COL_FROM_PASS_COL(i, p);
+      for (int c = 0; c < r.channels; ++c) r.rowBytes[r.channels * x + c] = r.passBytes[r.channels * i + c];
     }
   }
   return true;
 }
 
+// An interlaced file gives its rows only after its last pass: the passes
+// wait in a temporary file, and each row is gathered from them.
+Outcome<> readInterlaced(PngRead& r, png_uint_32 width, png_uint_32 height) {
+  r.passes = std::tmpfile();
+  r.passBytes = static_cast<png_byte*>(png_malloc(r.png, 2 * static_cast<size_t>(width)));
+  if (r.passes == nullptr) return failure(kNoRoomForPasses);
+  long start[kPasses] = {0};
+  spoolPasses(r, width, height, start);
+  if (r.noSpool || std::fflush(r.passes) != 0) return failure(kNoRoomForPasses);
+  for (png_uint_32 y = 0; y < height; ++y) {
+    if (!gatherRow(r, width, height, start, y)) return failure(kNoRoomForPasses);
+    giveRow(r, width, y);
+  }
+  return {};
+}
+
+// Everything libpng may leave by its error jump; no object here, nor in
+// the steps it calls, has a destructor to skip.
+Outcome<> decode(PngRead& r) {
+  if (setjmp(png_jmpbuf(r.png))) {
+    if (r.noSpool) return failure(kNoRoomForPasses);
+    if (!r.headerRead) return failure(std::string("not a readable PNG (") + r.message + ")");
+    return failure(std::string("a damaged or truncated PNG (") + r.message + ")");
+  }
+  png_set_benign_errors(r.png, 1);
+  png_read_info(r.png, r.info);
+  const png_uint_32 width = png_get_image_width(r.png, r.info), height = png_get_image_height(r.png, r.info);
+  if (static_cast<size_t>(width) * height > kMaxPicturePixels) return failure("a PNG of an unusable size");
+  r.headerRead = true;
+  setUpGrey(r);
+  r.rowBytes = static_cast<png_byte*>(png_malloc(r.png, 2 * static_cast<size_t>(width)));
+  r.rowGrey = static_cast<float*>(png_malloc(r.png, sizeof(float) * width));
+  r.sink->begin(static_cast<int>(width), static_cast<int>(height));
+  if (png_get_interlace_type(r.png, r.info) != PNG_INTERLACE_NONE) return readInterlaced(r, width, height);
+  for (png_uint_32 y = 0; y < height; ++y) {
+    png_read_row(r.png, r.rowBytes, nullptr);
+    giveRow(r, width, y);
+  }
+  return {};
+}
+
 }  // namespace
 
-bool readPng(ByteSource& source, RowSink& sink, std::string& error) {
+Outcome<> readPng(ByteSource& source, RowSink& sink) {
   PngRead r;
   r.source = &source;
   r.sink = &sink;
@@ -148,20 +164,14 @@ bool readPng(ByteSource& source, RowSink& sink, std::string& error) {
   if (r.png != nullptr) r.info = png_create_info_struct(r.png);
   if (r.info == nullptr) {
     png_destroy_read_struct(&r.png, nullptr, nullptr);
-    error = "not a readable PNG (no memory)";
-    return false;
+    return failure("not a readable PNG (no memory)");
   }
   png_set_read_fn(r.png, &r, onRead);
-  const bool ok = decode(r);
+  const Outcome<> read = decode(r);
   if (r.passes != nullptr) std::fclose(r.passes);
   png_free(r.png, r.rowBytes);
   png_free(r.png, r.rowGrey);
   png_free(r.png, r.passBytes);
   png_destroy_read_struct(&r.png, &r.info, nullptr);
-  if (ok) return true;
-  if (r.tooBig) error = "a PNG of an unusable size";
-  else if (r.noSpool) error = "a PNG whose passes find no room in a temporary file";
-  else if (!r.headerRead) error = std::string("not a readable PNG (") + r.message + ")";
-  else error = std::string("a damaged or truncated PNG (") + r.message + ")";
-  return false;
+  return read;
 }

@@ -9,11 +9,14 @@
 #include <filesystem>
 
 #include "exchange/grob_file.h"
+#include "exchange/grob_text.h"
 #include "platform/dos_files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr const char* kNoPng = "the PNG could not be made";
 
 std::string lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
@@ -45,7 +48,9 @@ std::vector<unsigned char> grobFileBytes(const GrobImage& image) {
 
 std::vector<unsigned char> pbmBytes(const GrobImage& image) { return pbmBytes(monoPictureOf(image)); }
 
-bool pngBytes(const GrobImage& image, std::vector<unsigned char>& bytes) { return pngBytes(monoPictureOf(image), bytes); }
+Outcome<> pngBytes(const GrobImage& image, std::vector<unsigned char>& bytes) {
+  return pngBytes(monoPictureOf(image), bytes);
+}
 
 std::vector<unsigned char> grobTextBytes(const MonoPicture& picture) {
   const int w = picture.width, h = picture.height;
@@ -54,7 +59,8 @@ std::vector<unsigned char> grobTextBytes(const MonoPicture& picture) {
   }
   // The editor's header line, then each row in whole bytes, a byte's low
   // nibble first, the leftmost pixel in a nibble's lowest bit.
-  std::string text = "%%HP: T(1)A(D)F(.);\r\nGROB " + std::to_string(w) + " " + std::to_string(h) + " ";
+  const std::string_view headerLine = grobHeader.substr(0, grobHeader.find("GROB"));
+  std::string text = std::string(headerLine) + "GROB " + std::to_string(w) + " " + std::to_string(h) + " ";
   const int rowNibbles = 2 * ((w + 7) / 8);
   for (int y = 0; y < h; ++y)
     for (int n = 0; n < rowNibbles; ++n) {
@@ -63,7 +69,7 @@ std::vector<unsigned char> grobTextBytes(const MonoPicture& picture) {
         const int x = 4 * n + k;
         if (x < w && picture.ink[static_cast<size_t>(y) * w + x]) v |= 1 << k;
       }
-      text += "0123456789ABCDEF"[v];
+      text += hexDigits[v];
     }
   text += "\r\n";
   return {text.begin(), text.end()};
@@ -81,7 +87,7 @@ std::vector<unsigned char> pbmBytes(const MonoPicture& picture) {
   return {text.begin(), text.end()};
 }
 
-bool pngBytes(const MonoPicture& picture, std::vector<unsigned char>& bytes) {
+Outcome<> pngBytes(const MonoPicture& picture, std::vector<unsigned char>& bytes) {
   png_image out{};
   out.version = PNG_IMAGE_VERSION;
   out.width = static_cast<png_uint_32>(picture.width);
@@ -89,56 +95,55 @@ bool pngBytes(const MonoPicture& picture, std::vector<unsigned char>& bytes) {
   out.format = PNG_FORMAT_GRAY;
   std::vector<png_byte> pixels(picture.ink.size());
   for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = picture.ink[i] ? 0 : 255;
+  // The size first, then the bytes.
   png_alloc_size_t size = 0;
-  if (!png_image_write_to_memory(&out, nullptr, &size, 0, pixels.data(), 0, nullptr)) return false;
+  if (!png_image_write_to_memory(&out, nullptr, &size, 0, pixels.data(), 0, nullptr)) return failure(kNoPng);
   bytes.resize(size);
-  return png_image_write_to_memory(&out, bytes.data(), &size, 0, pixels.data(), 0, nullptr) != 0;
+  if (!png_image_write_to_memory(&out, bytes.data(), &size, 0, pixels.data(), 0, nullptr)) return failure(kNoPng);
+  return {};
 }
 
-bool outputBytes(OutputKind kind, const MonoPicture& picture, std::vector<unsigned char>& bytes) {
+Outcome<> outputBytes(OutputKind kind, const MonoPicture& picture, std::vector<unsigned char>& bytes) {
   switch (kind) {
-    case OutputKind::grob: bytes = grobTextBytes(picture); return true;
-    case OutputKind::pbm: bytes = pbmBytes(picture); return true;
+    case OutputKind::grob: bytes = grobTextBytes(picture); return {};
+    case OutputKind::pbm: bytes = pbmBytes(picture); return {};
     case OutputKind::png: return pngBytes(picture, bytes);
     case OutputKind::binary:
     case OutputKind::binary49: {
       const bool hp49 = kind == OutputKind::binary49;
       const std::vector<uint8_t> object = binaryGrobObject(picture, hp49, hp49 ? kBinary49Letter : kBinary48Letter);
       bytes.assign(object.begin(), object.end());
-      return true;
+      return {};
     }
     case OutputKind::unknown: break;
   }
-  return false;
+  return failure("no kind of file to make");
 }
 
-bool writeFileWhole(const std::string& name, const std::vector<unsigned char>& bytes,
-                    std::string& error) {
+Outcome<> writeFileWhole(const std::string& name, const std::vector<unsigned char>& bytes) {
   const std::string path = dosfiles::fileBehind(name);
   std::error_code ec;
-  if (fs::is_directory(fs::path(path), ec)) {
-    error = "is a folder";
-    return false;
-  }
+  if (fs::is_directory(fs::path(path), ec)) return failure("is a folder");
   dosfiles::DosFile file;
   std::string temporary;
-  if (!file.createBeside(path, temporary)) {
-    error = "cannot be written (its folder is missing or not writable)";
-    return false;
-  }
+  if (!file.createBeside(path, temporary)) return failure("cannot be written (its folder is missing or not writable)");
   bool written = file.write(bytes.data(), static_cast<long>(bytes.size()));
   written = file.close() && written;
   if (!written) {
     dosfiles::removeFile(temporary);
-    error = "could not be written whole (is the disk full?)";
-    return false;
+    return failure("could not be written whole (is the disk full?)");
   }
   if (!dosfiles::replaceFile(temporary, path)) {
     dosfiles::removeFile(temporary);
-    error = "cannot be replaced";
-    return false;
+    return failure("cannot be replaced");
   }
-  return true;
+  return {};
+}
+
+bool isDeviceOrFifo(const std::string& path) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(path, ec);
+  return !ec && fs::exists(status) && !fs::is_regular_file(status) && !fs::is_directory(status);
 }
 
 bool writesStraightThrough(const std::string& path) {
@@ -147,22 +152,17 @@ bool writesStraightThrough(const std::string& path) {
   const fs::path absolute = fs::absolute(path, ec);
   const std::string name = ec ? path : absolute.lexically_normal().string();
   if (name.rfind("/dev/", 0) == 0 || name.rfind("/proc/", 0) == 0) return true;
-  const fs::file_status status = fs::status(path, ec);
-  return !ec && fs::exists(status) && !fs::is_regular_file(status) && !fs::is_directory(status);
+  return isDeviceOrFifo(path);
 }
 
-bool writeStraight(const std::string& path, const std::vector<unsigned char>& bytes,
-                   std::string& error) {
+Outcome<> writeStraight(const std::string& path, const std::vector<unsigned char>& bytes) {
   std::FILE* file = path == "-" ? stdout : std::fopen(path.c_str(), "wb");
-  if (file == nullptr) {
-    error = std::string("cannot be opened (") + std::strerror(errno) + ")";
-    return false;
-  }
+  if (file == nullptr) return failure(std::string("cannot be opened (") + std::strerror(errno) + ")");
   errno = 0;
   bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
   ok = std::fflush(file) == 0 && ok;
   const int reason = errno;
   if (file != stdout) ok = std::fclose(file) == 0 && ok;
-  if (!ok) error = std::string("could not be written (") + std::strerror(reason != 0 ? reason : EIO) + ")";
-  return ok;
+  if (!ok) return failure(std::string("could not be written (") + std::strerror(reason != 0 ? reason : EIO) + ")");
+  return {};
 }

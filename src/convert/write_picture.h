@@ -10,6 +10,7 @@
 
 #include "exchange/grob_object.h"
 #include "image/grob_image.h"
+#include "platform/outcome.h"
 
 enum class OutputKind { unknown, grob, png, pbm, binary, binary49 };
 
@@ -24,23 +25,24 @@ constexpr char kBinary49Letter = 'C';
 
 std::vector<unsigned char> grobFileBytes(const GrobImage& image);
 std::vector<unsigned char> pbmBytes(const GrobImage& image);
-bool pngBytes(const GrobImage& image, std::vector<unsigned char>& bytes);
+Outcome<> pngBytes(const GrobImage& image, std::vector<unsigned char>& bytes);
 // Any size; a 131 x 64 picture as grobFileBytes, pbmBytes and pngBytes give it.
 std::vector<unsigned char> grobTextBytes(const MonoPicture& picture);
 std::vector<unsigned char> pbmBytes(const MonoPicture& picture);
-bool pngBytes(const MonoPicture& picture, std::vector<unsigned char>& bytes);
-// The bytes of the kind asked for; false when the PNG could not be made.
-bool outputBytes(OutputKind kind, const MonoPicture& picture, std::vector<unsigned char>& bytes);
+Outcome<> pngBytes(const MonoPicture& picture, std::vector<unsigned char>& bytes);
+// The bytes of the kind asked for; fails when the PNG could not be made.
+Outcome<> outputBytes(OutputKind kind, const MonoPicture& picture, std::vector<unsigned char>& bytes);
 
 // Writes bytes to path through a temporary file in the same folder.
-bool writeFileWhole(const std::string& path, const std::vector<unsigned char>& bytes,
-                    std::string& error);
+Outcome<> writeFileWhole(const std::string& path, const std::vector<unsigned char>& bytes);
+// Whether path names something that is there but is neither a regular file
+// nor a folder: a device, a FIFO, a terminal.
+bool isDeviceOrFifo(const std::string& path);
 // Whether path is written straight through: "-" (standard output), anything
 // that is not a regular file or a folder (a device, a FIFO, a terminal), and
 // the names under /dev and /proc (/dev/stdout leads to whatever the standard
 // output is, a file included).
 bool writesStraightThrough(const std::string& path);
-// Writes bytes to path (or standard output for "-") as they are; error
+// Writes bytes to path (or standard output for "-") as they are; a failure
 // gives the system's reason when a write or the flush fails.
-bool writeStraight(const std::string& path, const std::vector<unsigned char>& bytes,
-                   std::string& error);
+Outcome<> writeStraight(const std::string& path, const std::vector<unsigned char>& bytes);

@@ -5,13 +5,31 @@
 #include "editor/mouse.h"
 #include "image/canvas.h"
 #include "image/grob_image.h"
+#include "pcx/pcx_header.h"
 #include "platform/graphics.h"
 #include "platform/mouse_driver.h"
+#include "platform/vga.h"
 
 PcxFrame pcxFrame;                // the region frame of the running import
-std::array<bool, 16> inkColours;  // the colours that become ink, cleared at every import
+std::array<bool, kPcxHeaderColours> inkColours;  // the colours that become ink, cleared at every import
 
 namespace {
+
+// The frame's outline runs from its corner to kFrameRight, kFrameBottom
+// further: the region's columns and one more, the region's rows.
+constexpr int kFrameRight = kGrobWidth;
+constexpr int kFrameBottom = kGrobHeight - 1;
+
+// The colour choice: 16 swatches of 40 pixels side by side along a strip
+// at the foot of the screen.
+constexpr int kSwatchWidth = 40;
+constexpr int kSwatchTop = 435, kSwatchBottom = 475;
+constexpr int kSwatchMiddleY = 455;
+
+// The enlarged region: each pixel a 3 x 3 block on a grid of 4.
+constexpr int kEnlargedLeft = 43, kEnlargedTop = 54, kEnlargedStep = 4;
+
+constexpr int kScreenRight = vga::kWidth - 1, kScreenBottom = vga::kHeight - 1;
 
 // The region choice reads only the pointer and the buttons: there is no
 // canvas under the picture.
@@ -22,16 +40,16 @@ struct FrameEdges {
   std::vector<uint8_t> top, bottom, left, right;
 
   void save(int fx, int fy) {
-    take(top, fx, fy, fx + 131, fy);
-    take(bottom, fx, fy + 63, fx + 131, fy + 63);
-    take(left, fx, fy, fx, fy + 63);
-    take(right, fx + 131, fy, fx + 131, fy + 63);
+    take(top, fx, fy, fx + kFrameRight, fy);
+    take(bottom, fx, fy + kFrameBottom, fx + kFrameRight, fy + kFrameBottom);
+    take(left, fx, fy, fx, fy + kFrameBottom);
+    take(right, fx + kFrameRight, fy, fx + kFrameRight, fy + kFrameBottom);
   }
   void restore(int fx, int fy) const {
     gfx::putImage(fx, fy, top.data());
-    gfx::putImage(fx, fy + 63, bottom.data());
+    gfx::putImage(fx, fy + kFrameBottom, bottom.data());
     gfx::putImage(fx, fy, left.data());
-    gfx::putImage(fx + 131, fy, right.data());
+    gfx::putImage(fx + kFrameRight, fy, right.data());
   }
   static void take(std::vector<uint8_t>& strip, int x1, int y1, int x2, int y2) {
     strip.resize(gfx::imageSize(x1, y1, x2, y2));
@@ -41,18 +59,19 @@ struct FrameEdges {
 
 void drawFrame() {
   gfx::setColour(pcxFrame.colour);
-  gfx::rectangle(pcxFrame.x, pcxFrame.y, pcxFrame.x + 131, pcxFrame.y + 63);
+  gfx::rectangle(pcxFrame.x, pcxFrame.y, pcxFrame.x + kFrameRight, pcxFrame.y + kFrameBottom);
 }
 
 void drawSwatch(int k) {
   gfx::setFillColour(k);
-  gfx::bar(40 * k, 435, 40 * k + 39, 475);
+  gfx::bar(kSwatchWidth * k, kSwatchTop, kSwatchWidth * (k + 1) - 1, kSwatchBottom);
 }
 
+// Rings of every colour, so that the mark shows on any swatch.
 void drawMark(int k) {
-  for (int i = 0; i < 16; ++i) {
+  for (int i = 0; i < kPcxHeaderColours; ++i) {
     gfx::setColour(i);
-    gfx::circle(40 * k + 20, 455, i + 3);
+    gfx::circle(kSwatchWidth * k + kSwatchWidth / 2, kSwatchMiddleY, i + 3);
   }
 }
 
@@ -65,14 +84,14 @@ int markedCount() {
 }  // namespace
 
 int swatchAt(int x) {
-  for (int k = 0; k < 16; ++k)
-    if (40 * k < x && x < 40 * k + 40) return k;
+  for (int k = 0; k < kPcxHeaderColours; ++k)
+    if (kSwatchWidth * k < x && x < kSwatchWidth * (k + 1)) return k;
   return -1;
 }
 
 bool choosePcxRegion() {
   FrameEdges edges;
-  pcxFrame.colour = 12;
+  pcxFrame.colour = kPcxFrameFirstColour;
   confinePointer(0, 0, kPcxFrameMaxX, kPcxFrameMaxY);
   pollPointer();
   pcxFrame.x = mouseState.pointerX;
@@ -102,7 +121,8 @@ bool choosePcxRegion() {
         break;
       }
       if (key == kKeyF1 || key == kKeyF2) {
-        pcxFrame.colour = (pcxFrame.colour + (key == kKeyF1 ? 1 : 15)) & 15;
+        const int step = key == kKeyF1 ? 1 : kPcxHeaderColours - 1;  // one colour on or back
+        pcxFrame.colour = (pcxFrame.colour + step) % kPcxHeaderColours;
         drawFrame();
       }
       flushKeys();
@@ -110,7 +130,7 @@ bool choosePcxRegion() {
   }
   flushKeys();
   edges.restore(pcxFrame.x, pcxFrame.y);
-  confinePointer(0, 0, 639, 479);
+  confinePointer(0, 0, kScreenRight, kScreenBottom);
   return taken;
 }
 
@@ -122,10 +142,11 @@ void convertPcxRegion(int fx, int fy) {
   for (int x = 0; x < kGrobWidth; ++x)
     for (int y = 0; y < kGrobHeight; ++y) {
       gfx::setFillColour(captured.at(x, y));
-      gfx::bar(43 + 4 * x, 54 + 4 * y, 45 + 4 * x, 56 + 4 * y);
+      const int left = kEnlargedLeft + kEnlargedStep * x, top = kEnlargedTop + kEnlargedStep * y;
+      gfx::bar(left, top, left + 2, top + 2);
     }
-  for (int k = 0; k < 16; ++k) drawSwatch(k);
-  confinePointer(0, 435, 639, 475);
+  for (int k = 0; k < kPcxHeaderColours; ++k) drawSwatch(k);
+  confinePointer(0, kSwatchTop, kScreenRight, kSwatchBottom);
   showPointer();
   // The button that took the region may still be down: it must not mark the
   // swatch under the pointer.
@@ -145,7 +166,8 @@ void convertPcxRegion(int fx, int fy) {
     }
     if (buttonHeld(1)) {
       const int n = markedCount();
-      if (n >= 1 && n <= 15) break;
+      // Some colours ink and some paper, or the picture would be one level.
+      if (n >= 1 && n < kPcxHeaderColours) break;
     }
     if (keyWaiting()) break;
   }
@@ -153,5 +175,5 @@ void convertPcxRegion(int fx, int fy) {
   for (int x = 0; x < kGrobWidth; ++x)
     for (int y = 0; y < kGrobHeight; ++y)
       storePixel(static_cast<int16_t>(x), static_cast<int16_t>(y), inkColours[captured.at(x, y)] ? 1 : 0);
-  confinePointer(0, 0, 639, 479);
+  confinePointer(0, 0, kScreenRight, kScreenBottom);
 }

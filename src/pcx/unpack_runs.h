@@ -28,8 +28,9 @@ struct RunState {
   int linesDone = 0;         // screen lines whose plane 3 is complete
 };
 
-constexpr int kUnpackLines = 480;                 // unpacking stops after this many screen lines
-constexpr uint32_t kUnpackPlaneBytes = 80 * 480;  // a plane of the screen
+constexpr int kUnpackLines = 480;        // unpacking stops after this many screen lines
+constexpr uint32_t kUnpackLineBytes = 80;  // a screen line of one plane
+constexpr uint32_t kUnpackPlaneBytes = kUnpackLineBytes * kUnpackLines;  // a plane of the screen
 
 // Unpacks count bytes of data with bytesPerLine bytes per plane line and
 // returns true once nothing more can be written: plane 3 of screen line 479

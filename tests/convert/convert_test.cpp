@@ -18,6 +18,12 @@ using Bytes = std::vector<unsigned char>;
 
 Bytes bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
 
+// A call's outcome as a check's result, with its reason when it failed.
+::testing::AssertionResult succeeded(const Outcome<>& outcome) {
+  if (outcome) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << outcome.reason();
+}
+
 GrobImage patternImage() {
   GrobImage image{};
   for (int x = 0; x < kGrobWidth; ++x)
@@ -126,8 +132,7 @@ TEST(ConvertReaders, EveryKindReadsTheSamePicture) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     GreyPicture picture;
-    std::string error;
-    ASSERT_TRUE(readPictureBytes(c.bytes, picture, error)) << error;
+    ASSERT_TRUE(succeeded(readPictureBytes(c.bytes, picture)));
     expectCornerPicture(picture);
   }
 }
@@ -164,8 +169,7 @@ TEST(ConvertReaders, SamplesBecomeTheirLevels) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     GreyPicture picture;
-    std::string error;
-    ASSERT_TRUE(readPictureBytes(c.bytes, picture, error)) << error;
+    ASSERT_TRUE(succeeded(readPictureBytes(c.bytes, picture)));
     ASSERT_EQ(picture.width, static_cast<int>(c.levels.size()));
     ASSERT_EQ(picture.height, 1);
     for (size_t x = 0; x < c.levels.size(); ++x) EXPECT_NEAR(picture.grey[x], c.levels[x], 0.01) << x;
@@ -184,7 +188,7 @@ TEST(ConvertReaders, AGrobReadsAsTheEditorReadsIt) {
     ASSERT_TRUE(parsed.ok()) << parsed.reason();
     std::string error;
     GreyPicture picture;
-    ASSERT_TRUE(readPictureBytes(bytes, picture, error)) << error;
+    ASSERT_TRUE(succeeded(readPictureBytes(bytes, picture)));
     ASSERT_EQ(picture.width, 8);
     ASSERT_EQ(picture.height, 2);
     for (size_t i = 0; i < 16; ++i) EXPECT_EQ(picture.grey[i], expected.ink[i] ? 0.0f : 255.0f) << i;
@@ -194,10 +198,9 @@ TEST(ConvertReaders, AGrobReadsAsTheEditorReadsIt) {
 TEST(ConvertReaders, PngWithAlphaIsLaidOverWhite) {
   GrobImage image = patternImage();
   Bytes png;
-  ASSERT_TRUE(pngBytes(image, png));
+  ASSERT_TRUE(pngBytes(image, png).ok());
   GreyPicture picture;
-  std::string error;
-  ASSERT_TRUE(readPictureBytes(png, picture, error)) << error;
+  ASSERT_TRUE(succeeded(readPictureBytes(png, picture)));
   EXPECT_EQ(picture.width, 131);
   EXPECT_FLOAT_EQ(picture.at(130, 0), 0.0f);
   EXPECT_FLOAT_EQ(picture.at(1, 0), 255.0f);
@@ -205,7 +208,7 @@ TEST(ConvertReaders, PngWithAlphaIsLaidOverWhite) {
 
 TEST(ConvertReaders, DamagedFilesAreRefusedWithTheirFault) {
   Bytes png;
-  ASSERT_TRUE(pngBytes(patternImage(), png));
+  ASSERT_TRUE(pngBytes(patternImage(), png).ok());
   png.resize(png.size() / 2);
   Bytes pcx = cornerPcx(1, 4);
   pcx.resize(pcx.size() - 3);
@@ -230,9 +233,9 @@ TEST(ConvertReaders, DamagedFilesAreRefusedWithTheirFault) {
   };
   for (const auto& [bytes, fault] : cases) {
     GreyPicture picture;
-    std::string error;
-    EXPECT_FALSE(readPictureBytes(bytes, picture, error)) << fault;
-    EXPECT_NE(error.find(fault), std::string::npos) << error;
+    const Outcome<> read = readPictureBytes(bytes, picture);
+    EXPECT_FALSE(read.ok()) << fault;
+    EXPECT_NE(read.reason().find(fault), std::string::npos) << read.reason();
     EXPECT_TRUE(picture.grey.empty());
   }
 }
@@ -329,9 +332,8 @@ TEST(ConvertFit, EachPixelIsTheAverageOfTheAreaItCovers) {
     ASSERT_EQ(std::system(command.c_str()), 0) << "netpbm is needed: " << command;
     std::ifstream in(folder / "out.pgm", std::ios::binary);
     GreyPicture expected;
-    std::string error;
     const Bytes scaled{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    ASSERT_TRUE(readPictureBytes(scaled, expected, error)) << error;
+    ASSERT_TRUE(succeeded(readPictureBytes(scaled, expected)));
     const GreyPicture fitted = fitPicture(source, 13, 7, c.mode);
     for (int y = 0; y < 7; ++y)
       for (int x = 0; x < 13; ++x) {
@@ -487,12 +489,11 @@ class ConvertFiles : public ::testing::Test {
 };
 
 TEST_F(ConvertFiles, GrobToPngAndPbmAndBackIsByteForByte) {
-  std::string error;
-  ASSERT_TRUE(writeFileWhole(path("a.grb"), grobFileBytes(patternImage()), error));
+  ASSERT_TRUE(succeeded(writeFileWhole(path("a.grb"), grobFileBytes(patternImage()))));
   for (const char* middle : {"b.png", "b.pbm"}) {
     std::filesystem::remove(path("c.grb"));
-    ASSERT_TRUE(convertFile(requestFor(path("a.grb"), path(middle), true), error)) << error;
-    ASSERT_TRUE(convertFile(requestFor(path(middle), path("c.grb")), error)) << error;
+    ASSERT_TRUE(succeeded(convertFile(requestFor(path("a.grb"), path(middle), true))));
+    ASSERT_TRUE(succeeded(convertFile(requestFor(path(middle), path("c.grb")))));
     EXPECT_EQ(readAll(path("a.grb")), readAll(path("c.grb"))) << middle;
   }
   EXPECT_EQ(readAll(path("a.grb")).size(), 2211u);
@@ -501,11 +502,10 @@ TEST_F(ConvertFiles, GrobToPngAndPbmAndBackIsByteForByte) {
 // Without options a picture is fitted with paper beside it and split at
 // Otsu's threshold: a black square of 100 x 100 takes columns 33..96.
 TEST_F(ConvertFiles, ByDefaultAPictureIsFittedBesidePaper) {
-  std::string error;
-  ASSERT_TRUE(writeFileWhole(path("square.pbm"), bytesOf("P4 100 100\n" + std::string(13 * 100, '\xff')), error));
-  ASSERT_TRUE(convertFile(requestFor(path("square.pbm"), path("out.pbm")), error)) << error;
+  ASSERT_TRUE(succeeded(writeFileWhole(path("square.pbm"), bytesOf("P4 100 100\n" + std::string(13 * 100, '\xff')))));
+  ASSERT_TRUE(succeeded(convertFile(requestFor(path("square.pbm"), path("out.pbm")))));
   GreyPicture out;
-  ASSERT_TRUE(readPictureBytes(readAll(path("out.pbm")), out, error)) << error;
+  ASSERT_TRUE(succeeded(readPictureBytes(readAll(path("out.pbm")), out)));
   ASSERT_EQ(out.width, 131);
   ASSERT_EQ(out.height, 64);
   for (int y = 0; y < 64; ++y)
@@ -519,9 +519,8 @@ TEST_F(ConvertFiles, TheGrobWrittenIsWhatTheEditorSaves) {
 }
 
 TEST_F(ConvertFiles, FailuresNameTheFileAndLeaveNothingHalfWritten) {
-  std::string error;
-  ASSERT_TRUE(writeFileWhole(path("in.grb"), grobFileBytes(patternImage()), error));
-  ASSERT_TRUE(writeFileWhole(path("old.png"), bytesOf("keep me"), error));
+  ASSERT_TRUE(succeeded(writeFileWhole(path("in.grb"), grobFileBytes(patternImage()))));
+  ASSERT_TRUE(succeeded(writeFileWhole(path("old.png"), bytesOf("keep me"))));
   std::filesystem::create_directory(path("folder.png"));
   struct Case {
     ConvertRequest request;
@@ -536,8 +535,9 @@ TEST_F(ConvertFiles, FailuresNameTheFileAndLeaveNothingHalfWritten) {
       {requestFor(path("folder.png"), path("x.grb")), "folder.png: is a folder"},
   };
   for (const Case& c : cases) {
-    EXPECT_FALSE(convertFile(c.request, error));
-    EXPECT_NE(error.find(c.fault), std::string::npos) << error;
+    const Outcome<> converted = convertFile(c.request);
+    EXPECT_FALSE(converted.ok());
+    EXPECT_NE(converted.reason().find(c.fault), std::string::npos) << converted.reason();
   }
   EXPECT_EQ(readAll(path("old.png")), bytesOf("keep me"));
   int entries = 0;
@@ -589,26 +589,25 @@ bool readPngFile(const std::string& path, int& w, int& h, std::vector<png_byte>&
 TEST_F(ConvertFiles, BinaryObjectsAreWrittenAndReadAsLaidOut) {
   const Bytes fixture = diagonalBinary("HPHP48-R");
   ASSERT_EQ(fixture.size(), 1106u);
-  std::string error;
-  ASSERT_TRUE(writeFileWhole(path("in.pbm"), bytesOf(plainPbm(131, 64, diagonalInk)), error));
+  ASSERT_TRUE(succeeded(writeFileWhole(path("in.pbm"), bytesOf(plainPbm(131, 64, diagonalInk)))));
   ConvertRequest to49 = requestFor(path("in.pbm"), path("b.bin"));
   to49.kind = OutputKind::binary49;
-  ASSERT_TRUE(convertFile(requestFor(path("in.pbm"), path("a.hp")), error)) << error;
-  ASSERT_TRUE(convertFile(to49, error)) << error;
+  ASSERT_TRUE(succeeded(convertFile(requestFor(path("in.pbm"), path("a.hp")))));
+  ASSERT_TRUE(succeeded(convertFile(to49)));
   EXPECT_EQ(readAll(path("a.hp")), fixture);
   EXPECT_EQ(readAll(path("b.bin")), diagonalBinary("HPHP49-C"));
 
   for (const char* head : {"HPHP48-R", "HPHP49-C"}) {
     GreyPicture picture;
-    ASSERT_TRUE(readPictureBytes(diagonalBinary(head), picture, error)) << error;
+    ASSERT_TRUE(succeeded(readPictureBytes(diagonalBinary(head), picture)));
     ASSERT_EQ(picture.width, 131);
     ASSERT_EQ(picture.height, 64);
     for (int y = 0; y < 64; ++y)
       for (int x = 0; x < 131; ++x) ASSERT_EQ(picture.at(x, y), diagonalInk(x, y) ? 0.0f : 255.0f) << x << "," << y;
   }
   // The editor's file from the object is the one from the same picture.
-  ASSERT_TRUE(convertFile(requestFor(path("a.hp"), path("a.grb")), error)) << error;
-  ASSERT_TRUE(convertFile(requestFor(path("in.pbm"), path("b.grb")), error)) << error;
+  ASSERT_TRUE(succeeded(convertFile(requestFor(path("a.hp"), path("a.grb")))));
+  ASSERT_TRUE(succeeded(convertFile(requestFor(path("in.pbm"), path("b.grb")))));
   EXPECT_EQ(readAll(path("a.grb")), readAll(path("b.grb")));
 }
 
@@ -617,10 +616,11 @@ TEST_F(ConvertFiles, ALengthFieldThatDoesNotMatchTheSizeIsRefused) {
     Bytes bytes = diagonalBinary("HPHP48-R");
     bytes[10] = static_cast<unsigned char>(bytes[10] + nibbleOff * 16);  // the length's low nibble in the high half
     bytes[11] = static_cast<unsigned char>(bytes[11] + (nibbleOff == 16 ? 1 : 0));
-    std::string error;
-    ASSERT_TRUE(writeFileWhole(path("bad.hp"), bytes, error));
-    EXPECT_FALSE(convertFile(requestFor(path("bad.hp"), path("x.png"), true), error));
-    EXPECT_NE(error.find("bad.hp: a GROB object whose length does not match its size"), std::string::npos) << error;
+    ASSERT_TRUE(succeeded(writeFileWhole(path("bad.hp"), bytes)));
+    const Outcome<> converted = convertFile(requestFor(path("bad.hp"), path("x.png"), true));
+    EXPECT_FALSE(converted.ok());
+    EXPECT_NE(converted.reason().find("bad.hp: a GROB object whose length does not match its size"), std::string::npos)
+        << converted.reason();
   }
 }
 
@@ -641,7 +641,6 @@ std::string grobDigits(int w, int h, bool (*ink)(int, int)) {
 bool checkerInk(int x, int y) { return (x / 2 + y) % 3 == 0 || x == 0; }
 
 TEST_F(ConvertFiles, AGrobKeepsItsOwnSizeUnlessASizeIsAsked) {
-  std::string error;
   struct Case {
     int w, h;
     const char* lead;  // before the keyword, as the editor's L takes it
@@ -650,8 +649,8 @@ TEST_F(ConvertFiles, AGrobKeepsItsOwnSizeUnlessASizeIsAsked) {
     SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h) + (*c.lead ? " after blanks" : ""));
     const std::string text =
         "GROB " + std::to_string(c.w) + " " + std::to_string(c.h) + " " + grobDigits(c.w, c.h, checkerInk);
-    ASSERT_TRUE(writeFileWhole(path("in.grob"), bytesOf(c.lead + text), error));
-    ASSERT_TRUE(convertFile(requestFor(path("in.grob"), path("out.png"), true), error)) << error;
+    ASSERT_TRUE(succeeded(writeFileWhole(path("in.grob"), bytesOf(c.lead + text))));
+    ASSERT_TRUE(succeeded(convertFile(requestFor(path("in.grob"), path("out.png"), true))));
     int w = 0, h = 0;
     std::vector<png_byte> grey;
     ASSERT_TRUE(readPngFile(path("out.png"), w, h, grey));
@@ -660,22 +659,22 @@ TEST_F(ConvertFiles, AGrobKeepsItsOwnSizeUnlessASizeIsAsked) {
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) ASSERT_EQ(grey[static_cast<size_t>(y) * w + x], checkerInk(x, y) ? 0 : 255);
     // The same to PBM, and back to the ASCII GROB at that size.
-    ASSERT_TRUE(convertFile(requestFor(path("in.grob"), path("out.pbm"), true), error)) << error;
+    ASSERT_TRUE(succeeded(convertFile(requestFor(path("in.grob"), path("out.pbm"), true))));
     GreyPicture fromPbm;
-    ASSERT_TRUE(readPictureBytes(readAll(path("out.pbm")), fromPbm, error)) << error;
+    ASSERT_TRUE(succeeded(readPictureBytes(readAll(path("out.pbm")), fromPbm)));
     GreyPicture fromPlain;
-    ASSERT_TRUE(readPictureBytes(bytesOf(plainPbm(c.w, c.h, checkerInk)), fromPlain, error)) << error;
+    ASSERT_TRUE(succeeded(readPictureBytes(bytesOf(plainPbm(c.w, c.h, checkerInk)), fromPlain)));
     EXPECT_EQ(fromPbm.grey, fromPlain.grey);
     ConvertRequest back = requestFor(path("out.pbm"), path("back.grob"), true);
     back.width = c.w, back.height = c.h;
-    ASSERT_TRUE(convertFile(back, error)) << error;
+    ASSERT_TRUE(succeeded(convertFile(back)));
     const Bytes backBytes = readAll(path("back.grob"));
     EXPECT_EQ(std::string(backBytes.begin(), backBytes.end()), "%%HP: T(1)A(D)F(.);\r\n" + text + "\r\n");
   }
   // --size: a GROB and any other picture are fitted to the size asked.
   ConvertRequest sized = requestFor(path("in.grob"), path("fitted.grob"));
   sized.width = 16, sized.height = 40;
-  ASSERT_TRUE(convertFile(sized, error)) << error;
+  ASSERT_TRUE(succeeded(convertFile(sized)));
   const Bytes fitted = readAll(path("fitted.grob"));
   EXPECT_NE(std::string(fitted.begin(), fitted.end()).find("\nGROB 16 40 "), std::string::npos);
   EXPECT_EQ(fitted.size(), 21 + std::string("GROB 16 40 ").size() + 2 * 2 * 40 + 2);
@@ -684,18 +683,17 @@ TEST_F(ConvertFiles, AGrobKeepsItsOwnSizeUnlessASizeIsAsked) {
 // A GROB at its own size goes straight to ink; every option must decide as
 // the fitted path's ink decision decides on its black and white levels.
 TEST_F(ConvertFiles, AGrobAtItsOwnSizeTakesEveryInkOption) {
-  std::string error;
   const std::string text = "GROB 16 8 " + grobDigits(16, 8, checkerInk);
-  ASSERT_TRUE(writeFileWhole(path("in.grob"), bytesOf(text), error));
+  ASSERT_TRUE(succeeded(writeFileWhole(path("in.grob"), bytesOf(text))));
   GreyPicture grey;
-  ASSERT_TRUE(readPictureBytes(bytesOf(text), grey, error)) << error;
+  ASSERT_TRUE(succeeded(readPictureBytes(bytesOf(text), grey)));
   for (DitherMode dither : {DitherMode::none, DitherMode::floyd, DitherMode::ordered})
     for (int threshold : {-1, 0, 1, 128, 255})
       for (bool invert : {false, true})
         for (double gamma : {1.0, 0.4, 2.2}) {
           ConvertRequest request = requestFor(path("in.grob"), path("out.pbm"), true);
           request.mono = MonoOptions{threshold, dither, invert, gamma};
-          ASSERT_TRUE(convertFile(request, error)) << error;
+          ASSERT_TRUE(succeeded(convertFile(request)));
           MonoPicture expected;
           greyToMono(grey, request.mono, expected);
           EXPECT_EQ(readAll(path("out.pbm")), pbmBytes(expected))
@@ -706,15 +704,17 @@ TEST_F(ConvertFiles, AGrobAtItsOwnSizeTakesEveryInkOption) {
 TEST_F(ConvertFiles, TheEditorRefusesAFifoAtOnce) {
   ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
   GrobImage image{};
-  std::string error;
   // No writer: reading would wait for ever.
-  EXPECT_FALSE(pictureFromFile(path("pipe"), FitMode::fit, {}, image, error));
-  EXPECT_NE(error.find("pipe: is not a regular file"), std::string::npos) << error;
-  EXPECT_FALSE(pictureFromFile("/dev/null", FitMode::fit, {}, image, error));
-  EXPECT_NE(error.find("/dev/null: is not a regular file"), std::string::npos) << error;
+  const Outcome<> pipe = pictureFromFile(path("pipe"), FitMode::fit, {}, image);
+  EXPECT_FALSE(pipe.ok());
+  EXPECT_NE(pipe.reason().find("pipe: is not a regular file"), std::string::npos) << pipe.reason();
+  const Outcome<> device = pictureFromFile("/dev/null", FitMode::fit, {}, image);
+  EXPECT_FALSE(device.ok());
+  EXPECT_NE(device.reason().find("/dev/null: is not a regular file"), std::string::npos) << device.reason();
   // "-" is a file of that name here, never standard input.
-  EXPECT_FALSE(pictureFromFile("-", FitMode::fit, {}, image, error));
-  EXPECT_NE(error.find("-: no such file"), std::string::npos) << error;
+  const Outcome<> dash = pictureFromFile("-", FitMode::fit, {}, image);
+  EXPECT_FALSE(dash.ok());
+  EXPECT_NE(dash.reason().find("-: no such file"), std::string::npos) << dash.reason();
 }
 
 }  // namespace

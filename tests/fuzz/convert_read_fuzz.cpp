@@ -57,8 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PictureFitter fitter(width, height, mode);
   CheckingSink checking(fitter);
   ByteSource memory(data, size);
-  std::string error;
-  const bool ok = readPicture(memory, checking, error);
+  const Outcome<> read = readPicture(memory, checking);
+  const bool ok = read.ok();
+  const std::string& error = read.reason();
   if (ok != checking.complete() || (!ok && error.empty())) std::abort();
 
   // The same bytes from a file: the same answer and the same rows.
@@ -70,11 +71,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   PictureFitter again(width, height, mode);
   CheckingSink checkingAgain(again);
-  std::string errorAgain;
   {
     ByteSource fromFile(file);
-    const bool okAgain = readPicture(fromFile, checkingAgain, errorAgain);
-    if (okAgain != ok || errorAgain != error || checkingAgain.checksum() != checking.checksum()) std::abort();
+    const Outcome<> again = readPicture(fromFile, checkingAgain);
+    if (again.ok() != ok || again.reason() != error || checkingAgain.checksum() != checking.checksum()) std::abort();
   }
   std::fclose(file);
 
@@ -85,8 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (parsed.ok() != ok || (!ok && parsed.reason() != error)) std::abort();
     if (ok) {
       GreyPicture whole;
-      std::string wholeError;
-      if (!readPictureBytes(std::vector<unsigned char>(data, data + size), whole, wholeError)) std::abort();
+      if (!readPictureBytes(std::vector<unsigned char>(data, data + size), whole)) std::abort();
       if (whole.width != mono.width || whole.height != mono.height) std::abort();
       for (size_t i = 0; i < mono.ink.size(); ++i)
         if (whole.grey[i] != (mono.ink[i] ? 0.0f : 255.0f)) std::abort();

@@ -58,14 +58,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   pcxFileName = "fuzz.pcx";
   // The first test goes by the header alone: the kind and size the import
   // shows. The decoding itself must stay sound for any header with lines.
-  if (pcxFileUsable(pcxFileName) != pcxKindTrouble(data).empty()) std::abort();
+  if (pcxFileUsable(pcxFileName).ok() != pcxKindUsable(data).ok()) std::abort();
   if (bytesPerLine == 0) return 0;
   // Only the lines compared below need clearing (a whole screen per input
   // would cost more than the decoding).
   gfx::setFillColour(0);
   for (int y = 0; y < 480; y += 8) gfx::bar(0, y, 639, y);
-  decodePcxToScreen();
-  if (pcxStatus != 0 || !vga::displayEnabled()) std::abort();
+  const PcxStatus pcxStatus = decodePcxToScreen();
+  if (pcxStatus != PcxStatus::ran || !vga::displayEnabled()) std::abort();
   // Every eighth screen line, against the planes the runs gave.
   for (int y = 0; y < 480; y += 8) {
     for (int x = 0; x < 640; ++x) {

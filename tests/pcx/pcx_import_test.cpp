@@ -19,8 +19,7 @@ class PcxDecode : public PcxFixture {
   // Decodes the file and compares every pixel and the palette with the picture.
   void expectShown(const std::string& path, const Picture& p, const std::string& what) {
     pcxFileName = path;
-    decodePcxToScreen();
-    EXPECT_EQ(pcxStatus, 0) << what;
+    EXPECT_EQ(decodePcxToScreen(), PcxStatus::ran) << what;
     EXPECT_TRUE(vga::displayEnabled()) << what;
     EXPECT_EQ(vga::mapMask(), 0x0F) << what;
     int wrong = 0;
@@ -91,8 +90,7 @@ TEST_F(PcxDecode, ALineLengthOtherThan80ShearsThePictureWithinTheScreen) {
     o.bytesPerLine = bytesPerLine;
     pcxFileName = write("bpl.pcx", pcxfixture::encode(p, o));
     gfx::clearDevice();
-    decodePcxToScreen();
-    EXPECT_EQ(pcxStatus, 0);
+    EXPECT_EQ(decodePcxToScreen(), PcxStatus::ran);
     // The first line's bytes are the picture's; the rest is sheared.
     for (int x = 0; x < 8 * std::min(bytesPerLine, 80); ++x)
       ASSERT_EQ(vga::pixel(x, 0), x < 640 ? p.colour(x, 0) : 0) << bytesPerLine << " " << x;
@@ -142,9 +140,10 @@ TEST_F(PcxImport, UnusableFilesGiveTheErrorBoxAndChangeNothing) {
   };
   for (const Case& c : cases) {
     // The box is up until the key, which goes no further.
-    importFile(c.path, "wait 50\nexpect-pixel 100 165 12\nexpect-pixel 465 237 3\nexpect-pixel 85 200 8\n"
-                       "key Z\n");
-    EXPECT_EQ(pcxStatus, 255) << c.what;
+    const PcxStatus pcxStatus =
+        importFile(c.path, "wait 50\nexpect-pixel 100 165 12\nexpect-pixel 465 237 3\nexpect-pixel 85 200 8\n"
+                           "key Z\n");
+    EXPECT_EQ(pcxStatus, PcxStatus::cancelled) << c.what;
     EXPECT_TRUE(screen() == before) << c.what;
     EXPECT_TRUE(picturePixels() == picture) << c.what;
     EXPECT_FALSE(textscreen::textMode()) << c.what;
@@ -154,8 +153,7 @@ TEST_F(PcxImport, UnusableFilesGiveTheErrorBoxAndChangeNothing) {
 
 TEST_F(PcxImport, AnEmptyNameDoesNothing) {
   const std::vector<uint8_t> before = screen();
-  importFile("", "");
-  EXPECT_EQ(pcxStatus, 255);
+  EXPECT_EQ(importFile("", ""), PcxStatus::cancelled);
   EXPECT_TRUE(screen() == before);
 }
 
@@ -168,8 +166,8 @@ TEST_F(PcxImport, AFileCutShortShowsAHarmlessPictureAndKeepsTheEditorsPicture) {
   while (cutInRun[at] < 0xC0) ++at;
   cutInRun.resize(at + 1);  // ends on a count byte
   // Escape leaves the frame; the notice waits for a key.
-  importFile(write("cut.pcx", cutInRun), "wait 30\nkey Esc\nwait 30\nexpect-keys 0\nkey A\n");
-  EXPECT_EQ(pcxStatus, 0);
+  EXPECT_EQ(importFile(write("cut.pcx", cutInRun), "wait 30\nkey Esc\nwait 30\nexpect-keys 0\nkey A\n"),
+            PcxStatus::ran);
   EXPECT_TRUE(picturePixels() == picture);
   EXPECT_FALSE(textscreen::textMode());
   EXPECT_EQ(vga::pixel(10, 10), 0);  // the graphics mode set again, cleared
@@ -211,9 +209,10 @@ TEST_F(PcxImport, APcxOfAnotherKindIsRefusedAndSaysWhatItIs) {
     file[66] = static_cast<uint8_t>(c.bytesPerLine & 0xFF);
     file[67] = static_cast<uint8_t>(c.bytesPerLine >> 8);
     write("photo.pcx", file);
-    importFile("PHOTO.PCX", "wait 50\nexpect-pixel 100 165 12\n" + messageLineReads(430, c.line1) +
-                                (*c.line2 ? messageLineReads(443, c.line2) : "") + "key Z\n");
-    EXPECT_EQ(pcxStatus, 255) << c.line1;
+    const PcxStatus pcxStatus =
+        importFile("PHOTO.PCX", "wait 50\nexpect-pixel 100 165 12\n" + messageLineReads(430, c.line1) +
+                                    (*c.line2 ? messageLineReads(443, c.line2) : "") + "key Z\n");
+    EXPECT_EQ(pcxStatus, PcxStatus::cancelled) << c.line1;
     EXPECT_TRUE(screen() == before) << c.line1;
     EXPECT_TRUE(picturePixels() == picture) << c.line1;
   }
@@ -238,10 +237,10 @@ TEST_F(PcxImport, AFileChangedAfterItsTestGivesNoPictureAndTheNotice) {
       if (removed) std::filesystem::remove(path);
       else std::filesystem::resize_file(path, 60);
     });
-    importFile(path, "wait 30\nkey A\n");
+    const PcxStatus pcxStatus = importFile(path, "wait 30\nkey A\n");
     host.setPollHook(nullptr);
     EXPECT_TRUE(changed);
-    EXPECT_EQ(pcxStatus, 1) << removed;
+    EXPECT_EQ(pcxStatus, PcxStatus::noPicture) << removed;
     EXPECT_TRUE(picturePixels() == picture) << removed;
     EXPECT_FALSE(textscreen::textMode()) << removed;
   }

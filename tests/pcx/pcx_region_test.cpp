@@ -32,10 +32,11 @@ TEST_F(PcxRegion, TheRegionIsThePicturesNotTheFrames) {
   // The frame's left, top and bottom edges lie on the region and are light
   // red (12), the bar's colour: marking 12 takes only the bar. The column
   // under the right edge is not in the region.
-  importFile(path,
-             "move 200 200\nwait 20\nexpect-pixel 200 200 12\nexpect-pixel 331 263 12\nkey Enter\nwait 30\n"
-             "move 500 455\nclick left\nwait 20\nclick right\nwait 30\nkey A\n");
-  EXPECT_EQ(pcxStatus, 0);
+  const PcxStatus pcxStatus =
+      importFile(path,
+                 "move 200 200\nwait 20\nexpect-pixel 200 200 12\nexpect-pixel 331 263 12\nkey Enter\nwait 30\n"
+                 "move 500 455\nclick left\nwait 20\nclick right\nwait 30\nkey A\n");
+  EXPECT_EQ(pcxStatus, PcxStatus::ran);
   expectRegion(200, 200, {12}, "light red");
   EXPECT_EQ(workImage.at(0, 30), 1);
   EXPECT_EQ(workImage.at(0, 0), 0);

@@ -17,6 +17,9 @@
 #include "platform/text_screen.h"
 #include "platform/script_steps.h"
 
+// A status in a failed check, as its number.
+inline void PrintTo(PcxStatus status, std::ostream* out) { *out << static_cast<int>(status); }
+
 class PcxFixture : public EditorFixture {
  protected:
   void SetUp() override {
@@ -35,9 +38,9 @@ class PcxFixture : public EditorFixture {
   }
 
   // Runs everything after the name dialog for the file at path while the
-  // script plays. Should the script run out with the import still waiting, a
+  // script plays, and gives the import's status. Should the script run out with the import still waiting, a
   // key is given at every poll, so that the test ends and its checks fail.
-  void importFile(const std::string& path, const std::string& script) {
+  PcxStatus importFile(const std::string& path, const std::string& script) {
     std::vector<headless::Step> steps = scriptSteps(script);
     host.setScript(std::move(steps), "import");
     long pollsAfterEnd = 0;
@@ -45,13 +48,13 @@ class PcxFixture : public EditorFixture {
       if (failed) ADD_FAILURE() << message;
       if (++pollsAfterEnd % 100000 == 0) kbd::pushChar(27);
     });
-    pcxStatus = 0;
     inkColours.fill(false);
     pcxFileName = path;
-    importNamedPcx();
+    const PcxStatus pcxStatus = importNamedPcx();
     EXPECT_TRUE(host.scriptDone()) << "the import ended before its script";
     kbd::clearBuffer();
     mousedrv::notifyButtons(0);
+    return pcxStatus;
   }
 
   static std::vector<uint8_t> picturePixels() {

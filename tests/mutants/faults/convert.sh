@@ -3,7 +3,7 @@
 
 # Which reader a file goes to.
 fault kind-pcx-any-line-feed src/convert/read_picture.cpp \
-  's/ \&\& bytes\[0\] == 0x0A \&\& bytes\[2\] == 1)/ \&\& bytes[0] == 0x0A)/' \
+  's/ \&\& bytes\[0\] == kPcxMaker \&\& bytes\[kPcxEncodingOffset\] == kPcxRunLengthCoded)/ \&\& bytes[0] == kPcxMaker)/' \
   "any file of 128 bytes or more that starts with a line feed is taken for a PCX"
 fault kind-pam-as-pnm src/convert/read_picture.cpp \
   "s/bytes\[1\] <= '6'/bytes[1] <= '7'/" \
@@ -17,7 +17,7 @@ fault pnm-16-bit-low-byte-first src/convert/read_pnm.cpp \
   's/bytes\[pos\] << 8 | bytes\[pos + 1\]/bytes[pos + 1] << 8 | bytes[pos]/' \
   "16-bit raw samples are read low byte first"
 fault pnm-red-blue-swapped src/convert/read_pnm.cpp \
-  's/0.299 \* sample\[0\] + 0.587 \* sample\[1\] + 0.114 \* sample\[2\]/0.299 * sample[2] + 0.587 * sample[1] + 0.114 * sample[0]/' \
+  's/luminance(sample\[0\], sample\[1\], sample\[2\])/luminance(sample[2], sample[1], sample[0])/' \
   "a PPM's red and blue take each other's weight in the grey"
 fault pnm-sample-past-maxval src/convert/read_pnm.cpp \
   '/if (value > maxval) value = maxval;/d' \
@@ -25,7 +25,7 @@ fault pnm-sample-past-maxval src/convert/read_pnm.cpp \
 
 # PCX.
 fault pcx-red-blue-swapped src/convert/read_pcx.cpp \
-  's/0.299 \* r + 0.587 \* g + 0.114 \* b/0.299 * b + 0.587 * g + 0.114 * r/' \
+  's/luminance(\([^,()]*\), \([^,()]*\), \([^,()]*\))/luminance(\3, \2, \1)/g' \
   "a PCX colour's red and blue take each other's weight in the grey"
 fault pcx-24-bit-planes-swapped src/convert/read_pcx.cpp \
   's/luminance(line\[x\], line\[bytesPerLine + x\], line\[2 \* bytesPerLine + x\])/luminance(line[2 * bytesPerLine + x], line[bytesPerLine + x], line[x])/' \
