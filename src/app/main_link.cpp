@@ -162,10 +162,13 @@ calclink::ProgressFn progressBar() {
     std::string bar;
     if (p.bytesTotal > 0) {
       const size_t filled = p.bytesDone * 30 / p.bytesTotal;
-      bar = "[" + std::string(filled, '#') + std::string(30 - filled, '.') + "] ";
+      // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on a
+      // literal added to a temporary string.
+      bar.append("[").append(filled, '#').append(30 - filled, '.').append("] ");
     }
+    const std::string total = p.bytesTotal ? std::string(" of ").append(std::to_string(p.bytesTotal)) : "";
     std::fprintf(stderr, "\r%s%zu%s bytes, %d packets, %d retries ", bar.c_str(), p.bytesDone,
-                 p.bytesTotal ? (" of " + std::to_string(p.bytesTotal)).c_str() : "", p.packets, p.retries);
+                 total.c_str(), p.packets, p.retries);
     std::fflush(stderr);
   };
 }

@@ -77,7 +77,7 @@ Outcome<> applySetting(Settings& settings, std::string_view key, std::string_vie
     return {};
   }
   const std::string v = lowered(value);
-  const std::string quoted = "\"" + std::string(value) + "\"";
+  const std::string quoted = std::string(1, '"').append(value).append(1, '"');  // not "\"" + ...: GCC 12's false -Wrestrict
   if (k == "link") {
     if (v == "raw") settings.link = LinkKind::raw;
     else if (v == "kermit") settings.link = LinkKind::kermit;
