@@ -61,6 +61,14 @@ files = {
     "binary-picture": b"HPHP48-R" + nibbles_to_bytes(field(0x02B1E) + field(47) + field(8) + field(16) + [0] * 32),
     # A binary program: prolog 02D9D.
     "binary-program": b"HPHP48-R" + nibbles_to_bytes(field(0x02D9D) + [0] * 20),
+    # What telmix-convert --to binary writes: the binary GROB named ".hp",
+    # which the "*.hp" glob alone would take for a C++ header.
+    "binary-picture.hp": b"HPHP48-R" + nibbles_to_bytes(field(0x02B1E) + field(47) + field(8) + field(16) + [0] * 32),
+    # The GROB text without its "%%HP:" line, as L reads it.
+    "bare-picture": b"GROB 131 64 " + rows.encode() + b"\r\n",
+    # A C++ header named ".hp" stays one, and so does a binary program.
+    "header.hp": b"#pragma once\nint grob();\n",
+    "binary-program.hp": b"HPHP48-R" + nibbles_to_bytes(field(0x02D9D) + [0] * 20),
     "named.grb": b"anything at all\n",
 }
 for name, data in files.items():
@@ -71,10 +79,13 @@ filetype() {
   XDG_DATA_DIRS="$prefix/share:/usr/share" XDG_DATA_HOME="$work/home" XDG_CURRENT_DESKTOP=GNOME \
     xdg-mime query filetype "$work/types/$1"
 }
-for f in picture kermit-picture binary-picture named.grb; do
+# The converter's own binary GROB, named as it names it.
+"$prefix/bin/telmix-convert" "$work/types/picture" "$work/types/converted.hp" 2> "$work/convert.err" \
+  || fail "installed telmix-convert to .hp: $(cat "$work/convert.err")"
+for f in picture kermit-picture binary-picture binary-picture.hp converted.hp bare-picture named.grb; do
   [ "$(filetype "$f")" = application/x-hp48-grob ] || fail "$f is taken for $(filetype "$f"), not a GROB"
 done
-for f in program binary-program; do
+for f in program binary-program header.hp binary-program.hp; do
   [ "$(filetype "$f")" = application/x-hp48-grob ] && fail "$f is taken for a GROB"
 done
 
