@@ -6,6 +6,7 @@
 #include "editor/editor_state.h"
 #include "editor/mouse.h"
 #include "editor/screen_layout.h"
+#include "exchange/grob_file.h"
 #include "image/canvas.h"
 #include "image/picture_history.h"
 #include "platform/host.h"
@@ -116,6 +117,7 @@ void runMainLoopPass() {
     penStep();
     if (!anyButtonHeld()) endPictureStep();
   }
+  showSaveBackInTitle();
 }
 
 void runMainLoop() {

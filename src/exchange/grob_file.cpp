@@ -12,6 +12,8 @@
 #include "exchange/calculator_link.h"
 #include "exchange/serial_link.h"
 #include "exchange/transfer_box.h"
+#include "image/picture_history.h"
+#include "platform/capture_policy.h"
 #include "platform/dos_files.h"
 #include "ui/window.h"
 
@@ -153,11 +155,18 @@ GrobIoError exportGrob(bool toCalculator) {
     return {};
   }
   const GrobIoError saved = savePicture(grobFileName, writeGrobFile);
-  if (saved) grobSaveBackPath = dosfiles::fileBehind(dosfiles::hostPath(grobFileName, false));
+  if (saved) {
+    grobSaveBackPath = dosfiles::fileBehind(dosfiles::hostPath(grobFileName, false));
+    if (!grobSaveBackPath.empty()) markPictureSaved();
+  }
   return saved;
 }
 
-GrobIoError exportGrobToSaveBack() { return savePicture(grobSaveBackPath, writeGrobFileAt); }
+GrobIoError exportGrobToSaveBack() {
+  const GrobIoError saved = savePicture(grobSaveBackPath, writeGrobFileAt);
+  if (saved) markPictureSaved();
+  return saved;
+}
 
 GrobIoError importGrob(bool fromCalculator) {
   if (fromCalculator) {
@@ -174,6 +183,16 @@ GrobIoError importGrob(bool fromCalculator) {
   decodeGrobDigits(stream + 12);
   // The file the picture came from, for Ctrl+S.
   const std::string loaded = dosfiles::hostPath(grobFileName, false);
-  if (!loaded.empty()) grobSaveBackPath = dosfiles::fileBehind(loaded);
+  if (!loaded.empty()) {
+    grobSaveBackPath = dosfiles::fileBehind(loaded);
+    markPictureSaved();
+  }
   return {};
+}
+
+void showSaveBackInTitle() {
+  const std::string_view path = grobSaveBackPath;
+  const size_t slash = path.find_last_of('/');
+  capture::setDocument(slash == std::string_view::npos ? path : path.substr(slash + 1),
+                       pictureChangedSinceSaved());
 }

@@ -42,3 +42,7 @@ GrobIoError importGrob(bool fromCalculator);
 // Ctrl+S: the picture to grobSaveBackPath, with the transfer box; fails as a
 // save does.
 GrobIoError exportGrobToSaveBack();
+// A save to grobSaveBackPath, or a load that makes it the picture's file,
+// marks the picture saved in its history. The window title names that file
+// and whether the picture has changed since (called by the main loop).
+void showSaveBackInTitle();

@@ -10,7 +10,12 @@ constexpr int kMaskBytes = (kGrobBytes + 7) / 8;  // 1048
 // Up to this many pixels a list of indices is no larger than the bit map.
 constexpr int kListLimit = kMaskBytes / 2;
 
+// Each state of the picture the history can bring back is named by the step
+// that made it: a fresh number a step, never used again.
+using StateId = uint64_t;
+
 struct HistoryStep {
+  StateId id = 0;
   std::vector<uint16_t> cells;  // the flipped pixels, when few
   std::vector<uint8_t> mask;    // or a bit a pixel, when many
   bool scroll = false;          // an arrow scroll, which the next one may join
@@ -23,6 +28,9 @@ struct History {
   int openCount = 0;    // pixels flipped an odd number of times since the boundary
   bool openIsScroll = false;
   bool scrollRunOpen = false;  // the top step is a scroll the next one may join
+  StateId lastId = 0;
+  StateId baseId = 0;   // the state below the first kept step
+  StateId savedId = 0;  // the state the file holds
 };
 
 History history;
@@ -49,6 +57,10 @@ HistoryStep packOpenStep() {
   return s;
 }
 
+StateId currentState() {
+  return history.position == 0 ? history.baseId : history.steps[history.position - 1].id;
+}
+
 void clearOpenStep() {
   for (uint8_t& b : history.open) b = 0;
   history.openCount = 0;
@@ -71,12 +83,16 @@ void endPictureStep() {
     return;
   }
   HistoryStep s = packOpenStep();
+  s.id = ++history.lastId;
   s.scroll = history.openIsScroll;
   history.scrollRunOpen = s.scroll;
   clearOpenStep();
   history.steps.resize(history.position);
   history.steps.push_back(std::move(s));
-  if (history.steps.size() > static_cast<size_t>(kHistorySteps)) history.steps.pop_front();
+  if (history.steps.size() > static_cast<size_t>(kHistorySteps)) {
+    history.baseId = history.steps.front().id;
+    history.steps.pop_front();
+  }
   history.position = history.steps.size();
 }
 
@@ -114,7 +130,18 @@ void forgetPictureHistory() {
   history.position = 0;
   history.scrollRunOpen = false;
   clearOpenStep();
+  history.baseId = history.savedId = ++history.lastId;
 }
+
+void markPictureSaved() {
+  endPictureStep();
+  // A scroll after the save is a step of its own, so undo comes back to
+  // the saved picture.
+  history.scrollRunOpen = false;
+  history.savedId = currentState();
+}
+
+bool pictureChangedSinceSaved() { return history.openCount != 0 || currentState() != history.savedId; }
 
 size_t historyBytes() {
   size_t n = 0;

@@ -27,7 +27,15 @@ std::vector<uint16_t> takeRedoStep();
 // Steps in force and steps kept (for "Undo: 3 of 17").
 int historyPosition();
 int historyLength();
-// The whole history goes (start-up, a new picture to begin from).
+// The whole history goes (start-up, a new picture to begin from); the
+// picture as it is counts as saved.
 void forgetPictureHistory();
+// The picture as it is now is the file's (saved, or loaded from it): the
+// changes so far end their step first, and a run of scrolls ends there.
+void markPictureSaved();
+// The picture differs from the state last marked saved: undo and redo back
+// to that state make it unchanged again; a state whose step was undone and
+// then replaced by another is gone, and never counts as saved again.
+bool pictureChangedSinceSaved();
 // Bytes the kept steps hold.
 size_t historyBytes();

@@ -16,9 +16,31 @@ Decision decide(State current, Event event) {
   return {current, false};
 }
 
-std::string_view windowTitle(State state) {
-  return state == State::captured ? "Telmix - mouse captured (Ctrl+F10 releases)"
-                                  : "Telmix - click in the window to capture the mouse";
+namespace {
+
+Document shownDocument;
+uint64_t serial = 0;
+
+}  // namespace
+
+std::string windowTitle(State state, const Document& document) {
+  std::string title = document.changed ? "*" : "";
+  if (!document.fileName.empty()) title += document.fileName + " - ";
+  title += "Telmix";
+  title += state == State::captured ? " - mouse captured (Ctrl+F10 releases)"
+                                    : " - click in the window to capture the mouse";
+  return title;
 }
+
+void setDocument(std::string_view fileName, bool changed) {
+  if (fileName == shownDocument.fileName && changed == shownDocument.changed) return;
+  shownDocument.fileName = fileName;
+  shownDocument.changed = changed;
+  ++serial;
+}
+
+const Document& document() { return shownDocument; }
+
+uint64_t documentSerial() { return serial; }
 
 }  // namespace capture

@@ -6,6 +6,8 @@
 // releases; a click into the released window captures again, and that click
 // is not passed to the program.
 #pragma once
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace capture {
@@ -25,7 +27,22 @@ struct Decision {
 
 Decision decide(State current, Event event);
 
-// The window title for a state, saying how to change it.
-std::string_view windowTitle(State state);
+// What the title says of the picture, as desktop editors do: the name of the
+// file Ctrl+S writes (empty: none yet) and whether the picture has changes
+// not saved there.
+struct Document {
+  std::string fileName;
+  bool changed = false;
+};
+
+// The window title: "*PIC.GRB - Telmix" (or "Telmix", "*Telmix" without a
+// file), then the capture state, saying how to change it.
+std::string windowTitle(State state, const Document& document);
+
+// The editor says what the picture is; the host shows it in the title the
+// next time it pumps its events, noticing a change by the serial.
+void setDocument(std::string_view fileName, bool changed);
+const Document& document();
+uint64_t documentSerial();  // grows at every change of document()
 
 }  // namespace capture

@@ -1,9 +1,11 @@
 #include "settings/confirm_dialog.h"
 
 #include "editor/mouse.h"
+#include "image/picture_history.h"
 #include "platform/graphics.h"
 #include "platform/host.h"
 #include "ui/buttons.h"
+#include "ui/message_box.h"
 #include "ui/window.h"
 
 namespace {
@@ -24,6 +26,14 @@ void drawDotWord(const char* const rows[5], int ox, int oy) {
       if (rows[r][c] == '#') gfx::bar(ox + 4 * c, oy + 4 * r, ox + 4 * c + 2, oy + 4 * r + 2);
 }
 
+// The question stays as designed; the message box under it says what would
+// be lost.
+bool noteUnsavedChanges(int kind) {
+  if (kind != kConfirmExit || !pictureChangedSinceSaved()) return false;
+  messageBoxLine1("The picture has changes that are not saved");
+  return true;
+}
+
 }  // namespace
 
 bool confirmAction(int kind) {
@@ -42,6 +52,7 @@ bool confirmAction(int kind) {
     drawDotWord(kExitWord, 290, 154);
   drawButton(1, 243, 200);
   drawButton(0, 332, 200);
+  const bool noted = noteUnsavedChanges(kind);
   window.confineAndShow(311, 200);
 
   bool yes = false;
@@ -63,5 +74,6 @@ bool confirmAction(int kind) {
     }
   }
   window.close();
+  if (noted) removeMessageBox();
   return yes;
 }

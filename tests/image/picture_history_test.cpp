@@ -1,6 +1,7 @@
 #include "image/picture_history.h"
 
 #include <cstring>
+#include <string>
 
 #include "image/canvas.h"
 #include "ui/screen_fixture.h"
@@ -110,6 +111,57 @@ TEST_F(PictureHistoryTest, AForgottenHistoryTakesTheChangesNotYetAStep) {
   endPictureStep();
   EXPECT_EQ(historyLength(), 0);
   EXPECT_TRUE(takeUndoStep().empty());
+}
+
+// Whether the picture has changes the file has not, after each command: p a
+// step of its own, o a change not yet a step (a stroke under way), s an
+// arrow scroll, u Ctrl+Z, r Ctrl+Y, S a save (or a load of the file).
+TEST_F(PictureHistoryTest, UnsavedChangesFollowTheHistory) {
+  struct Case {
+    const char* commands;
+    const char* changed;  // after each command, 1 for changed
+  };
+  const Case cases[] = {
+      {"pSpuur", "101010"},  // undo and redo across the save
+      {"pSupur", "101111"},  // the saved state undone and replaced is gone
+      {"pSo", "101"},        // a stroke under way is a change
+      {"pSuS", "1010"},      // saved again below the first save
+      {"sSsu", "1010"},      // a save parts a run of scrolls
+      {"pu", "10"},          // back to the picture the editor started with
+  };
+  for (const Case& c : cases) {
+    forgetPictureHistory();
+    EXPECT_FALSE(pictureChangedSinceSaved()) << c.commands;
+    uint16_t cell = 0;
+    std::string changed;
+    for (const char* k = c.commands; *k != '\0'; ++k) {
+      if (*k != 'o') endPictureStep();
+      if (*k == 's') continueScrollRun();
+      if (*k == 'p' || *k == 'o' || *k == 's') notePixelFlip(cell++);
+      if (*k == 'u') takeUndoStep();
+      if (*k == 'r') takeRedoStep();
+      if (*k == 'S') markPictureSaved();
+      if (*k != 'o') endPictureStep();
+      changed += pictureChangedSinceSaved() ? '1' : '0';
+    }
+    EXPECT_EQ(changed, c.changed) << c.commands;
+  }
+}
+
+// The steps the history no longer keeps still name their states: undoing
+// all that is kept comes back to a save made before them, and never to the
+// start that went out of reach.
+TEST_F(PictureHistoryTest, UnsavedChangesSurviveTheOldestStepsGoing) {
+  notePixelFlip(0);
+  endPictureStep();
+  markPictureSaved();
+  for (int i = 0; i < kHistorySteps; ++i) noteWholePicture();
+  while (!takeUndoStep().empty()) {}
+  EXPECT_FALSE(pictureChangedSinceSaved());
+  forgetPictureHistory();
+  for (int i = 0; i <= kHistorySteps; ++i) noteWholePicture();
+  while (!takeUndoStep().empty()) {}
+  EXPECT_TRUE(pictureChangedSinceSaved());
 }
 
 }  // namespace

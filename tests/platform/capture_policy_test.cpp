@@ -38,9 +38,43 @@ TEST(CapturePolicy, Transitions) {
 }
 
 TEST(CapturePolicy, TitleTellsHowToChangeState) {
-  EXPECT_NE(capture::windowTitle(State::captured).find("Ctrl+F10"), std::string_view::npos);
-  EXPECT_NE(capture::windowTitle(State::released).find("click"), std::string_view::npos);
-  EXPECT_EQ(capture::windowTitle(State::initial), capture::windowTitle(State::released));
+  const capture::Document none;
+  EXPECT_NE(capture::windowTitle(State::captured, none).find("Ctrl+F10"), std::string::npos);
+  EXPECT_NE(capture::windowTitle(State::released, none).find("click"), std::string::npos);
+  EXPECT_EQ(capture::windowTitle(State::initial, none), capture::windowTitle(State::released, none));
+}
+
+// The file Ctrl+S writes leads, marked when the picture has changed since,
+// and the capture words follow.
+TEST(CapturePolicy, TitleNamesTheFileAndItsUnsavedChanges) {
+  struct Case {
+    capture::Document document;
+    State state;
+    const char* title;
+  };
+  const Case cases[] = {
+      {{"", false}, State::captured, "Telmix - mouse captured (Ctrl+F10 releases)"},
+      {{"", true}, State::captured, "*Telmix - mouse captured (Ctrl+F10 releases)"},
+      {{"PIC.GRB", false}, State::captured, "PIC.GRB - Telmix - mouse captured (Ctrl+F10 releases)"},
+      {{"PIC.GRB", true}, State::released, "*PIC.GRB - Telmix - click in the window to capture the mouse"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(capture::windowTitle(c.state, c.document), c.title);
+}
+
+// The host retitles only when the editor's document changed.
+TEST(CapturePolicy, DocumentSerialGrowsOnlyOnAChange) {
+  capture::setDocument("A.GRB", false);
+  const uint64_t before = capture::documentSerial();
+  capture::setDocument("A.GRB", false);
+  EXPECT_EQ(capture::documentSerial(), before);
+  capture::setDocument("A.GRB", true);
+  EXPECT_GT(capture::documentSerial(), before);
+  EXPECT_TRUE(capture::document().changed);
+  const uint64_t renamed = capture::documentSerial();
+  capture::setDocument("B.GRB", true);
+  EXPECT_GT(capture::documentSerial(), renamed);
+  EXPECT_EQ(capture::document().fileName, "B.GRB");
+  capture::setDocument("", false);
 }
 
 }  // namespace

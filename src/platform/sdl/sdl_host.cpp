@@ -180,6 +180,7 @@ void SdlHost::pump(bool mayIdle) {
     }
   }
   presentIfDue();
+  if (capture::documentSerial() != seenDocument_) showTitle();
 
   if (active || held_) {
     lastActivity_ = now;
@@ -364,7 +365,12 @@ void SdlHost::setCapture(capture::State next) {
       mousedrv::notifyButtons(0);
     }
   }
-  SDL_SetWindowTitle(window_, std::string(capture::windowTitle(capture_)).c_str());
+  showTitle();
+}
+
+void SdlHost::showTitle() {
+  seenDocument_ = capture::documentSerial();
+  SDL_SetWindowTitle(window_, capture::windowTitle(capture_, capture::document()).c_str());
 }
 
 std::unique_ptr<Host> makeSdlHost() { return std::make_unique<SdlHost>(); }

@@ -59,6 +59,7 @@ class SdlHost final : public Host {
   void handleWindow(const SDL_WindowEvent& w);
   void apply(capture::Event event);
   void setCapture(capture::State next);
+  void showTitle();  // the capture state and the editor's document
   bool changed() const;
   void presentIfDue();
   void present();
@@ -93,6 +94,7 @@ class SdlHost final : public Host {
   SDL_Event heldEvent_{};
   int altCode_ = -1;  // Alt + keypad digits so far, -1 when none
   bool closeEvent_ = false;  // the last event handled was the window's close
+  uint64_t seenDocument_ = 0;  // capture::documentSerial() the title shows
 
   bool windowDirty_ = true;
   bool presented_ = false;  // a frame has gone up in this window

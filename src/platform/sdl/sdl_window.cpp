@@ -126,7 +126,7 @@ bool SdlHost::openDisplay() {
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
     scale = std::max(1, std::min(usable.w / kLogicalWidth, usable.h / kLogicalHeight));
   }
-  window_ = SDL_CreateWindow(std::string(capture::windowTitle(capture_)).c_str(),
+  window_ = SDL_CreateWindow(capture::windowTitle(capture_, capture::document()).c_str(),
                              SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              kLogicalWidth * scale, kLogicalHeight * scale, SDL_WINDOW_RESIZABLE);
   // TELMIX_PRESENT=surface or =renderer chooses the way; by default the
