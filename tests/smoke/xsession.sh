@@ -44,7 +44,7 @@ xs_start_telmix() {
   here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
   (cd "$XS_APP_DIR" &&
     exec env LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
-      "$binary" >stdout 2>stderr) &
+      "$binary" "${@:3}" >stdout 2>stderr) &
   XS_APP_PID=$!
 }
 
