@@ -20,13 +20,13 @@ fault save-back-start-follows-link-later src/app/start_picture.cpp \
   's/grobSaveBackPath = dosfiles::fileBehind(path);/grobSaveBackPath = path;/' \
   "after telmix LINK, Ctrl+S goes wherever the link points at the time of the save"
 fault save-back-load-follows-link-later src/exchange/grob_file.cpp \
-  's/if (!loaded.empty()) grobSaveBackPath = dosfiles::fileBehind(loaded);/if (!loaded.empty()) grobSaveBackPath = loaded;/' \
+  's/    grobSaveBackPath = dosfiles::fileBehind(loaded);/    grobSaveBackPath = loaded;/' \
   "after L of a link, Ctrl+S goes wherever the link points at the time of the save"
 fault save-back-any-start-file src/app/start_picture.cpp \
   's/if (readGrobFileAt(path, stream).ok()) grobSaveBackPath/if (readGrobFileAt(path, stream).ok() || true) grobSaveBackPath/' \
   "a picture telmix FILE opened that is no 131 x 64 GROB is saved back over"
 fault save-back-error-kept src/exchange/grob_file.cpp \
-  's/^GrobIoError exportGrobToSaveBack() { return savePicture(grobSaveBackPath, writeGrobFileAt); }$/GrobIoError exportGrobToSaveBack() { static GrobIoError kept; const GrobIoError saved = savePicture(grobSaveBackPath, writeGrobFileAt); if (!saved) kept = saved; return kept; }/' \
+  '/^GrobIoError exportGrobToSaveBack() {$/,/^}$/s/^  return saved;$/  static GrobIoError kept; if (!saved) kept = saved; return kept;/' \
   "after a failed Ctrl+S, the next one that succeeds shows the error box again"
 fault save-back-cancel-saves-anyway src/app/dispatch.cpp \
   '/^  if (grobSaveBackPath.empty()) {$/,/^  }$/{/return;/d}' \
