@@ -92,6 +92,7 @@ class SdlHost final : public Host {
   bool held_ = false;  // heldEvent_ waits until its press has been seen
   SDL_Event heldEvent_{};
   int altCode_ = -1;  // Alt + keypad digits so far, -1 when none
+  uint8_t typingPlace_ = 0;  // the digit-row place of the key whose text comes next
   bool closeEvent_ = false;  // the last event handled was the window's close
 
   bool windowDirty_ = true;
