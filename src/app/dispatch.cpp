@@ -16,6 +16,7 @@
 #include "image/picture_history.h"
 #include "pcx/pcx_import.h"
 #include "platform/graphics.h"
+#include "platform/keyboard.h"
 #include "print/print_dialog.h"
 #include "settings/backup_panel.h"
 #include "settings/config_menu.h"
@@ -271,15 +272,23 @@ bool scanIcons(int first, int last) {
   return true;
 }
 
-}  // namespace
-
-void dispatchKey(uint16_t code) {
+bool runKeyRow(uint16_t code) {
   for (const KeyRow& row : keyTable) {
     if (row.code == code) {
       row.run();
-      return;
+      return true;
     }
   }
+  return false;
+}
+
+}  // namespace
+
+void dispatchKey(uint16_t code) {
+  if (runKeyRow(code)) return;
+  // Mended: a digit-row key whose character has no row ("&", "é" on AZERTY)
+  // runs the row of its place's digit.
+  if (const uint8_t place = kbd::placeOfLastRead(); place != 0) runKeyRow(place);
 }
 
 void dispatchClick() {

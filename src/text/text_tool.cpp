@@ -1,12 +1,16 @@
 #include "text/text_tool.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
 #include "editor/editor_state.h"
 #include "editor/mouse.h"
 #include "editor/screen_layout.h"
 #include "image/canvas.h"
 #include "image/grob_image.h"
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
 #include "text/text_font.h"
 #include "ui/message_box.h"
 
@@ -36,7 +40,28 @@ void recordPosition(TextToolState& state) {
   state.history[state.historyCount++] = TextPosition{state.x, state.y};
 }
 
+// The third line of the message box, free while the tool runs, says why a
+// typed character is not drawn; the next key takes the words away.
+constexpr int kRefusalTop = 456, kRefusalBottom = 464;
+constexpr uint8_t kMessageBoxPaper = 7;
+
+void clearRefusal() {
+  gfx::setFillColour(kMessageBoxPaper);
+  gfx::bar(1, kRefusalTop, 470, kRefusalBottom);
+}
+
+void sayRefused(char32_t character) {
+  clearRefusal();
+  messageBoxLine3(refusalText(character));
+}
+
 }  // namespace
+
+std::string refusalText(char32_t character) {
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(character));
+  return std::string(hex) + " is not in the HP48's characters";
+}
 
 void drawGlyph(int x, int y, uint8_t code) {
   for (int c = 0; c < 5; ++c)
@@ -104,7 +129,17 @@ void runTextTyping(uint8_t x, uint8_t y) {
   state.y = y;
   state.cursorShown = true;
   loadTextFont();
-  while (state.lastKey != 27) typeTextByte(state, readKeyByte());
+  bool refusalShown = false;
+  while (state.lastKey != 27) {
+    if (const char32_t refused = kbd::takeRefused()) {
+      sayRefused(refused);
+      refusalShown = true;
+    } else if (keyWaiting()) {
+      if (refusalShown) clearRefusal();
+      refusalShown = false;
+      typeTextByte(state, readKeyByte());
+    }
+  }
   // The cursor comes off wherever it stands, also on a start row below 58.
   if (state.cursorShown) removeTextCursor(state);
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <string>
 
 struct TextPosition {
   uint8_t x = 0, y = 0;
@@ -34,6 +35,10 @@ void removeTextCursor(TextToolState& state);
 void startTextLine(TextToolState& state);
 // One byte from the keyboard while typing. Font loaded, cursor drawn.
 void typeTextByte(TextToolState& state, uint8_t code);
+
+// The message box's words for a typed character the calculator's set has not
+// ("U+20AC is not in the HP48's characters"): it is not drawn as another.
+std::string refusalText(char32_t character);
 
 // Typing from the start cell (x, y) until Esc or the bottom; the message box
 // and the pointer range as the choosing left them.

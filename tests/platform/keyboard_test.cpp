@@ -123,3 +123,52 @@ TEST_F(Keyboard, ReadCharWaitsForTheHostToDeliver) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Keyboard, TypedTextComesInTheCalculatorsCharacters) {
+  for (char32_t c : {U'e', U'\u00E9', U'\u2260', U'x', U'\u0304'}) kbd::pushTyped(c, 0);
+  // The combining macron makes the x before it the x-bar.
+  EXPECT_EQ(drain(), (std::vector<uint8_t>{'e', 233, 139, 129}));
+}
+
+TEST_F(Keyboard, ARefusedCharacterTakesNoByteAndWaitsInItsPlace) {
+  kbd::pushTyped(U'a', 0);
+  kbd::pushTyped(U'\u20AC', 0);
+  kbd::pushTyped(U'b', 0);
+  EXPECT_EQ(kbd::waitingBytes(), 2);
+  EXPECT_EQ(kbd::takeRefused(), 0u) << "the a comes first";
+  EXPECT_EQ(kbd::readChar(), 'a');
+  EXPECT_EQ(kbd::takeRefused(), U'\u20AC');
+  EXPECT_EQ(kbd::takeRefused(), 0u);
+  EXPECT_EQ(kbd::readChar(), 'b');
+  // A reader of bytes passes over a refusal; only a refusal waiting is no key.
+  kbd::pushTyped(U'\u20AC', 0);
+  EXPECT_FALSE(kbd::keyPressed());
+  kbd::pushChar('c');
+  EXPECT_EQ(kbd::readChar(), 'c');
+  EXPECT_EQ(kbd::takeRefused(), 0u);
+}
+
+TEST_F(Keyboard, EachByteKeepsThePlaceOfTheKeyThatTypedIt) {
+  kbd::pushTyped(U'&', '1');
+  kbd::pushTyped(U'\u00E9', '2');
+  kbd::pushChar(13);
+  kbd::pushTyped(U'x', 0);
+  kbd::pushTyped(U'\u0304', 0);
+  EXPECT_EQ(kbd::readChar(), '&');
+  EXPECT_EQ(kbd::placeOfLastRead(), '1');
+  EXPECT_EQ(kbd::readChar(), 233);
+  EXPECT_EQ(kbd::placeOfLastRead(), '2');
+  EXPECT_EQ(kbd::readChar(), 13);
+  EXPECT_EQ(kbd::placeOfLastRead(), 0);
+  EXPECT_EQ(kbd::readChar(), 129);
+  // A macron after an x read already is refused.
+  kbd::clearBuffer();
+  kbd::pushTyped(U'x', 0);
+  EXPECT_EQ(kbd::readChar(), 'x');
+  kbd::pushTyped(U'\u0304', 0);
+  EXPECT_EQ(kbd::takeRefused(), U'\u0304');
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/calculator_charset.h"
 #include "platform/console.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
@@ -245,8 +246,9 @@ void HeadlessHost::setButtons(const Step& step) {
 }
 
 // A 0 followed by one byte is an extended key (its scan code); anything else
-// goes in as characters.
+// goes in as characters; a typed character beyond ASCII as the keyboard types it.
 void HeadlessHost::pushKey(const Step& step) {
+  for (char32_t typed : charset::codePoints(step.text)) kbd::pushTyped(typed, 0);
   for (uint8_t b : step.bytes) {
     if (b == 0 && step.bytes.size() == 2) {
       kbd::pushExtended(step.bytes[1]);

@@ -96,10 +96,19 @@ bool readKey(const ScriptLine& line, Step step, std::vector<Step>& steps) {
 // `type` is one key step a character, all on the same script line.
 bool readTyping(const ScriptLine& line, Step step, std::vector<Step>& steps) {
   if (line.rest.empty()) return false;
-  for (char c : line.rest) {
+  // ASCII goes in as its bytes; any other character as the keyboard types
+  // it, in the calculator's set (the host's `text`).
+  for (size_t i = 0; i < line.rest.size();) {
     Step key = step;
-    key.bytes.push_back(static_cast<uint8_t>(c));
+    const auto lead = static_cast<unsigned char>(line.rest[i]);
+    size_t length = 1;
+    if (lead >= 0xC0) length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    if (length == 1)
+      key.bytes.push_back(lead);
+    else
+      key.text = line.rest.substr(i, length);
     steps.push_back(key);
+    i += length;
   }
   return true;
 }

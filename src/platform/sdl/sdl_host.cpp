@@ -33,6 +33,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/calculator_charset.h"
 #include "platform/capture_policy.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
@@ -271,6 +272,8 @@ void SdlHost::handleWindow(const SDL_WindowEvent& w) {
 
 void SdlHost::handleKeyDown(const SDL_KeyboardEvent& k) {
   const SDL_Keysym& key = k.keysym;
+  // SDL sends a key's text just after the key itself.
+  typingPlace_ = digitRowPlace(key);
   if (key.sym == SDLK_F10 && (key.mod & KMOD_CTRL)) {
     apply(capture::Event::releaseHotkey);  // never reaches the program
     return;
@@ -318,9 +321,10 @@ void SdlHost::handleKeyUp(const SDL_KeyboardEvent& k) {
 void SdlHost::handleText(const char* utf8) {
   // Digits of an Alt code, and Alt + letter, are not characters.
   if (altCode_ >= 0 || (SDL_GetModState() & KMOD_LALT)) return;
-  for (char32_t cp : codePoints(utf8)) {
-    if (const uint8_t code = console::cp437Of(cp)) kbd::pushChar(code);
-  }
+  // Mended: typed text goes in the calculator's set, which the text tool's
+  // font draws, not in the console's code page (an e acute was drawn as a nabla).
+  for (char32_t cp : charset::codePoints(utf8)) kbd::pushTyped(cp, typingPlace_);
+  typingPlace_ = 0;
 }
 
 bool SdlHost::handleButton(const SDL_MouseButtonEvent& b, bool down) {

@@ -93,6 +93,7 @@ class SdlHost final : public Host {
   bool held_ = false;  // heldEvent_ waits until its press has been seen
   SDL_Event heldEvent_{};
   int altCode_ = -1;  // Alt + keypad digits so far, -1 when none
+  uint8_t typingPlace_ = 0;  // the digit-row place of the key whose text comes next
   bool closeEvent_ = false;  // the last event handled was the window's close
   uint64_t seenDocument_ = 0;  // capture::documentSerial() the title shows
 

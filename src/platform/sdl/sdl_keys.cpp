@@ -53,25 +53,12 @@ int keypadDigit(SDL_Scancode s) {
   return -1;
 }
 
-std::vector<char32_t> codePoints(const char* s) {
-  std::vector<char32_t> out;
-  const auto* p = reinterpret_cast<const unsigned char*>(s);
-  while (*p) {
-    int extra = 0;
-    char32_t cp = *p;
-    if (cp >= 0xF0) { extra = 3; cp &= 0x07; }
-    else if (cp >= 0xE0) { extra = 2; cp &= 0x0F; }
-    else if (cp >= 0xC0) { extra = 1; cp &= 0x1F; }
-    else if (cp >= 0x80) { ++p; continue; }
-    ++p;
-    bool ok = true;
-    for (int i = 0; i < extra; ++i, ++p) {
-      if ((*p & 0xC0) != 0x80) { ok = false; break; }
-      cp = (cp << 6) | (*p & 0x3F);
-    }
-    if (ok) out.push_back(cp);
-  }
-  return out;
+uint8_t digitRowPlace(const SDL_Keysym& k) {
+  if (k.mod & (KMOD_SHIFT | KMOD_CTRL | KMOD_ALT | KMOD_MODE | KMOD_GUI)) return 0;
+  if (k.scancode == SDL_SCANCODE_0) return '0';
+  if (k.scancode >= SDL_SCANCODE_1 && k.scancode <= SDL_SCANCODE_9)
+    return static_cast<uint8_t>('1' + (k.scancode - SDL_SCANCODE_1));
+  return 0;
 }
 
 }  // namespace platform
