@@ -184,3 +184,30 @@ TEST_F(MainLoopTest, IconSixteenSwitchesTheGridAndEndsUnlit) {
     for (int x = 576; x <= 598; ++x) green += vga::pixel(x, y) == 2;
   EXPECT_EQ(green, 0);
 }
+
+// A digit-row key whose character has no row of its own (AZERTY's "&" on
+// the 5 key's place here, "é" on the 2) runs the row of its place's digit; a
+// character with a row, or a key off the digit row, runs no effect.
+TEST_F(MainLoopTest, ADigitRowKeyWithoutARowRunsItsPlacesDigit) {
+  struct Case {
+    const char* how;
+    char32_t typed;
+    uint8_t place;
+    bool inverts;
+  };
+  const Case cases[] = {
+      {"& on the 5 key", U'&', '5', true},
+      {"& off the digit row", U'&', 0, false},
+      {"a 5 typed on the 1 key keeps its own row", U'5', '1', true},
+      {"@ on the 5 key", U'@', '5', true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    workImage.at(30, 20) = 1;
+    kbd::pushTyped(c.typed, c.place);
+    // Invert takes the cell pressed and released on; without it the click
+    // is the pen's, which leaves the ink as it is.
+    play("wait 20\nmove " + at(30, 20) + "\nclick left\nwait 20\n");
+    EXPECT_EQ(workImage.at(30, 20), c.inverts ? 0 : 1);
+  }
+}
