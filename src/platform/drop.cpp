@@ -5,7 +5,7 @@
 namespace platform {
 namespace {
 
-Drop underWay;               // the files added since the last drop ended
+Drop underWay;                // the files added since the last drop ended
 std::optional<Drop> waiting;  // a complete drop the editing screen has not taken
 
 }  // namespace
