@@ -2,6 +2,7 @@
 
 #include "app/dispatch.h"
 #include "app/idle.h"
+#include "app/start_picture.h"
 #include "app/undo_keys.h"
 #include "editor/editor_state.h"
 #include "editor/mouse.h"
@@ -9,6 +10,7 @@
 #include "exchange/grob_file.h"
 #include "image/canvas.h"
 #include "image/picture_history.h"
+#include "platform/drop.h"
 #include "platform/host.h"
 #include "tools/pen.h"
 
@@ -67,6 +69,23 @@ void keyboardStep() {
   afterKey();
 }
 
+// A file dropped on the window opens here, on the editing screen, as one
+// step of the picture's history, as L's load is.
+void dropStep() {
+  if (exitRequested) return;  // the exit question was answered yes: the drop is left
+  const std::optional<platform::Drop> drop = platform::takeDrop();
+  if (!drop) return;
+  hidePointer();
+  dropHistoryMessage();
+  endPictureStep();
+  openDroppedPicture(*drop);
+  endPictureStep();
+  // The next press is the pen's, wherever the pointer stands.
+  leftPenCell = Cell{};
+  rightPenCell = Cell{};
+  showPointer();
+}
+
 // One button's write: its value at the cell, with the selected brush.
 void penWrite(Cell here, uint8_t value) {
   hidePointer();
@@ -107,6 +126,7 @@ void runMainLoopPass() {
   readoutCheck();
   expireHistoryMessage();
   keyboardStep();
+  dropStep();
   // A pen stroke is one step, from the press on the canvas to the release;
   // a click's command off the canvas is one of its own.
   if (mouseState.cellX == kNoCell) {

@@ -102,7 +102,11 @@ int runTelmix(const std::string& startFile) {
 
   gfx::initGraph();
   gfx::getPalette(savedPalette);
-  showTitlePicture();
+  // A start with a file (what a file manager's double click runs) goes
+  // straight to the editing screen with the picture; the title picture is
+  // for a start without one.
+  if (startFile.empty()) showTitlePicture();
+  else blankDisplay(true);
   drawEditingScreen();
   blankDisplay(false);
   if (resetMouse()) showPointer();

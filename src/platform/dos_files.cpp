@@ -22,6 +22,7 @@ namespace dosfiles {
 namespace {
 
 std::string programDirectory;  // folder of the running executable, for the data file
+std::string namesFolder;       // where hostPath takes a relative name; empty: here
 
 bool sameWithoutCase(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
@@ -47,9 +48,22 @@ bool findEntry(const fs::path& folder, const std::string& name, fs::path& found)
   return false;
 }
 
+// hostPath with a relative name taken in base.
+std::string hostPathIn(const fs::path& base, const std::string& dosName, bool forCreate);
+
 }  // namespace
 
 std::string hostPath(const std::string& dosName, bool forCreate) {
+  return hostPathIn(namesFolder.empty() ? fs::path(".") : fs::path(namesFolder), dosName, forCreate);
+}
+
+void setNamesFolder(const std::string& hostFolder) { namesFolder = hostFolder; }
+
+std::string folderOf(const std::string& hostPath) { return fs::path(hostPath).parent_path().string(); }
+
+namespace {
+
+std::string hostPathIn(const fs::path& base, const std::string& dosName, bool forCreate) {
   std::string name = dosName;
   while (!name.empty() && name.back() == ' ') name.pop_back();
   if (name.size() >= 2 && std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':')
@@ -59,7 +73,7 @@ std::string hostPath(const std::string& dosName, bool forCreate) {
   if (name.empty()) return {};
 
   std::vector<std::string> parts;
-  fs::path folder = name[0] == '/' ? fs::path("/") : fs::path(".");
+  fs::path folder = name[0] == '/' ? fs::path("/") : base;
   size_t start = 0;
   while (start <= name.size()) {
     const size_t slash = name.find('/', start);
@@ -90,6 +104,8 @@ std::string hostPath(const std::string& dosName, bool forCreate) {
   return (folder / parts.back()).lexically_normal().string();
 }
 
+}  // namespace
+
 void setProgramPath(const char* argv0) {
   char buffer[4096];
   const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
@@ -103,7 +119,8 @@ void setProgramPath(const char* argv0) {
 }
 
 std::string findDataFile(const std::string& name) {
-  std::string path = hostPath(name, false);
+  // The current directory first, wherever the names of the dialogs are taken.
+  std::string path = hostPathIn(".", name, false);
   if (!path.empty()) return path;
   // An installed program finds its data in ../share/telmix beside bin/,
   // wherever the prefix is; the built-in data folder is the last resort.

@@ -12,7 +12,17 @@ namespace dosfiles {
 // The host path for a DOS name: an existing entry (exact, else the one that
 // matches without regard to case), or, when forCreate, the name as typed in
 // its (resolved) folder. Empty when nothing matches.
+// A name that does not start at the root is taken in the names' folder.
 std::string hostPath(const std::string& dosName, bool forCreate);
+
+// The folder the names of hostPath are taken in: the current directory until
+// the editor opens a file named from outside it (telmix FILE, a file dropped
+// on the window), then that file's folder, so that L and S with a bare name
+// work beside it whatever folder the program was started in (a file manager
+// starts it in the home folder). Empty: the current directory.
+void setNamesFolder(const std::string& hostFolder);
+// The folder of a host path, for setNamesFolder ("" for a bare name).
+std::string folderOf(const std::string& hostPath);
 
 // Where the resource file lies: the current directory, then beside the
 // executable, then share/telmix under the executable's prefix (bin/..), then

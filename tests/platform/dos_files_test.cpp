@@ -248,4 +248,31 @@ TEST_F(DosFiles, DataFileIsFoundInTheCurrentFolderFirst) {
   EXPECT_EQ(dosfiles::findDataFile("NO-SUCH-DATA-FILE.TLX"), "");
 }
 
+// After a file named from outside (telmix FILE, a drop) the dialogs' names
+// are taken in its folder: a bare name, one with folders, and one with a
+// drive letter; a name from the root stays as typed, and the data file is
+// still looked for in the current folder.
+TEST_F(DosFiles, NamesAreTakenInTheFolderOfTheFileOpenedFromOutside) {
+  make("sub/Deeper/here.grb", "beside");
+  make("telmix.tlx", "data here");
+  dosfiles::setNamesFolder(dosfiles::folderOf("sub/Deeper/Note.TXT"));
+  const struct {
+    std::string typed;
+    bool forCreate;
+    std::string path;
+  } cases[] = {
+      {"HERE.GRB", false, "sub/Deeper/here.grb"},
+      {"C:HERE.GRB", false, "sub/Deeper/here.grb"},
+      {"NEW.GRB", true, "sub/Deeper/NEW.GRB"},
+      {"..\\FILE.GRB", false, "sub/file.grb"},
+      {"IMAGE.PCX", false, ""},  // in the current folder only
+      {directory_ + "/image.pcx", false, directory_ + "/image.pcx"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(dosfiles::hostPath(c.typed, c.forCreate), c.path) << c.typed;
+  EXPECT_EQ(contents(dosfiles::findDataFile("TELMIX.TLX")), "data here");
+  EXPECT_EQ(dosfiles::folderOf("PIC.GRB"), "");
+  dosfiles::setNamesFolder("");
+  EXPECT_EQ(dosfiles::hostPath("IMAGE.PCX", false), "image.pcx");
+}
+
 }  // namespace

@@ -91,6 +91,13 @@ TEST(ScriptParse, EveryStep) {
   }
 }
 
+TEST(ScriptParse, DropTakesItsFilesInOrder) {
+  const std::vector<Step> steps = parse("drop b.grb pics/a.pbm  # two files");
+  ASSERT_EQ(steps.size(), 1u);
+  EXPECT_EQ(steps[0].kind, Step::drop);
+  EXPECT_EQ(steps[0].files, (std::vector<std::string>{"b.grb", "pics/a.pbm"}));
+}
+
 TEST(ScriptParse, NamedKeysGiveTheirBufferBytes) {
   struct Case {
     const char* name;
@@ -140,7 +147,7 @@ TEST(ScriptParse, ABadLineIsNamedByItsNumber) {
       "picture a b",     "expect-exit now",    "expect-pixel 1 2",  "expect-cell x 1 1",
       "expect-display",  "expect-display yes", "expect-output",     "expect-keys",  "expect-keys many",
       "machine",         "machine fast",       "machine start-time -1", "jump 1 2",  "MOVE 1 2",
-      "close now",       "expect-only-output",
+      "close now",       "expect-only-output", "drop",
   };
   for (const char* line : bad) {
     const std::string script = std::string("# header\nwait 1\n\n") + line + "\nwait 2\n";

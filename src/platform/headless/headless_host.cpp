@@ -8,6 +8,7 @@
 
 #include "platform/calculator_charset.h"
 #include "platform/console.h"
+#include "platform/drop.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
@@ -51,6 +52,7 @@ const char* stepName(const Step& step) {
     case Step::machine: return "machine";
     case Step::close: return "close";
     case Step::motion: return "motion";
+    case Step::drop: return "drop";
   }
   return "step";
 }
@@ -212,6 +214,11 @@ bool HeadlessHost::takeStep(const Step& step) {
       return false;
     case Step::close:
       platform::requestClose();
+      pollsSinceStep_ = 0;
+      return false;
+    case Step::drop:
+      for (const std::string& file : step.files) platform::addDroppedFile(file);
+      platform::endDrop();
       pollsSinceStep_ = 0;
       return false;
     case Step::wait:

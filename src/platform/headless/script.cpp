@@ -136,6 +136,13 @@ bool readFileName(const ScriptLine& line, Step step, std::vector<Step>& steps) {
   return true;
 }
 
+bool readFiles(const ScriptLine& line, Step step, std::vector<Step>& steps) {
+  if (line.words.size() < 2) return false;
+  step.files.assign(line.words.begin() + 1, line.words.end());
+  steps.push_back(step);
+  return true;
+}
+
 bool readNothing(const ScriptLine& line, Step step, std::vector<Step>& steps) {
   if (line.words.size() != 1) return false;
   steps.push_back(step);
@@ -209,6 +216,7 @@ const std::map<std::string, StepForm>& stepForms() {
       {"expect-output", {readText, Step::expectOutput, "expect-output needs text"}},
       {"expect-only-output", {readText, Step::expectOnlyOutput, "expect-only-output needs text"}},
       {"close", {readNothing, Step::close, "close takes nothing"}},
+      {"drop", {readFiles, Step::drop, "drop takes one or more file names"}},
       {"expect-keys", {readCount, Step::expectKeys, "expect-keys takes a count"}},
       {"machine", {readMachine, Step::machine, "machine takes no-display, no-mouse or start-time SECONDS"}},
   };

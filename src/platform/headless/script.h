@@ -13,7 +13,7 @@ struct Step {
   enum Kind {
     move, press, release, click, key, wait, shot, picture, expectExit,
     expectPixel, expectCell, expectDisplay, expectOutput, expectOnlyOutput, expectKeys, machine,
-    close, motion, expectPicture,
+    close, motion, expectPicture, drop,
   };
   Kind kind = wait;
   int line = 0;         // line of the script, for messages
@@ -21,6 +21,7 @@ struct Step {
   int value = 0;        // button bit, wait ms, expected colour / cell value / key count
   std::vector<uint8_t> bytes;  // key: bytes for the keyboard buffer
   std::string text;     // file name, expected output (the rest of the line)
+  std::vector<std::string> files;  // drop: the files dropped together, in order
 };
 
 // Parses a whole script into its steps; a bad line fails with a message

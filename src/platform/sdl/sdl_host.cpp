@@ -36,6 +36,7 @@
 #include "platform/calculator_charset.h"
 #include "platform/capture_policy.h"
 #include "platform/console.h"
+#include "platform/drop.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
 #include "platform/present.h"
@@ -242,6 +243,18 @@ bool SdlHost::handle(const SDL_Event& e) {
       return handleButton(e.button, true);
     case SDL_MOUSEBUTTONUP:
       return handleButton(e.button, false);
+    // A file manager's drop (SDL has these events on from its start): the
+    // files of one drop, then its end.
+    case SDL_DROPFILE:
+      addDroppedFile(e.drop.file);
+      SDL_free(e.drop.file);
+      break;
+    case SDL_DROPTEXT:
+      SDL_free(e.drop.file);
+      break;
+    case SDL_DROPCOMPLETE:
+      endDrop();
+      break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
       windowDirty_ = true;

@@ -27,6 +27,9 @@ fault config-75-marks-100 src/settings/config_menu.cpp \
 fault start-picture-no-error-box src/app/start_picture.cpp \
   '/showIoErrorBox(failure(error));/d' \
   "no error box when the picture named on the command line cannot be read"
+fault start-picture-error-press-reaches-pen src/app/start_picture.cpp \
+  '/^    waitRelease();$/d' \
+  "the press that closes the error box of a dropped file writes ink under the pointer"
 fault title-right-press-reaches-pen src/app/startup.cpp \
   's/^  waitRelease();$/  do pollMouse(); while (buttonHeld(0));/' \
   "after the title only the left button is waited for: a held right press erases"
