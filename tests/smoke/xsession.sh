@@ -50,7 +50,7 @@ xs_start_telmix() {
 
 # Waits for the program's window; sets XS_WID, XS_WIN_X, XS_WIN_Y, XS_WIN_W, XS_WIN_H.
 xs_wait_window() {
-  XS_WID=$(timeout 20 xdotool search --sync --all --onlyvisible --pid "$XS_APP_PID" --name '^Telmix' 2>/dev/null | head -n1)
+  XS_WID=$(timeout 20 xdotool search --sync --all --onlyvisible --pid "$XS_APP_PID" --name 'Telmix( - |$)' 2>/dev/null | head -n1)
   [ -n "$XS_WID" ] || { xs_fail "no Telmix window appeared"; return 1; }
   eval "$(xdotool getwindowgeometry --shell "$XS_WID")"
   XS_WIN_X=$X XS_WIN_Y=$Y XS_WIN_W=$WIDTH XS_WIN_H=$HEIGHT
