@@ -10,6 +10,8 @@ packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev libbench
 # and appstreamcli, installed with the triggers that register its MIME type
 # and desktop entry.
 packages+=(dpkg-dev fakeroot file lintian appstream shared-mime-info desktop-file-utils man-db)
+# The desktop clipboard's test: xclip as the other program; Xlib for image/png.
+packages+=(xclip libx11-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

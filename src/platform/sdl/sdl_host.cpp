@@ -35,6 +35,7 @@
 
 #include "platform/capture_policy.h"
 #include "platform/console.h"
+#include "platform/desktop_clipboard.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
 #include "platform/present.h"
@@ -161,6 +162,7 @@ bool SdlHost::idle(Clock::time_point now) const {
 void SdlHost::pump(bool mayIdle) {
   const auto now = Clock::now();
   lastPump_ = now;
+  serveDesktopClipboard();
   const uint64_t serialNow = serial::activityCount();
   bool active = serialNow != seenSerial_ || changed();
   seenSerial_ = serialNow;
