@@ -23,7 +23,8 @@ class ClipFittingSink final : public RowSink {
  public:
   void begin(int width, int height) override {
     const bool keep = fitsTheEditor(width, height);
-    fitter_ = std::make_unique<PictureFitter>(keep ? width : kGrobWidth, keep ? height : kGrobHeight, FitMode::fit);
+    fitter_ =
+        std::make_unique<PictureFitter>(keep ? width : kGrobWidth, keep ? height : kGrobHeight, FitMode::fit);
     fitter_->begin(width, height);
   }
   void row(int y, const float* grey) override { fitter_->row(y, grey); }
@@ -83,7 +84,8 @@ Outcome<platform::DesktopOffer> desktopOfferOf(const MonoPicture& picture) {
 Outcome<MonoPicture> pictureOfDesktop(const platform::DesktopContent& content) {
   const std::vector<unsigned char> bytes = content.image ? content.bytes : withoutLeadingSpace(content.bytes);
   const PictureKind kind = pictureKindOf(bytes);
-  if (!content.image && kind != PictureKind::grobText) return failure("the desktop's clipboard holds no GROB text");
+  if (!content.image && kind != PictureKind::grobText)
+    return failure("the desktop's clipboard holds no GROB text");
   if (kind == PictureKind::unknown) return failure("the desktop's picture is of a kind not read here");
   if (kind == PictureKind::grobText) {
     MonoPicture grob;
@@ -106,7 +108,8 @@ Outcome<std::string> pasteFromDesktop() {
   if (!picture) return picture.failure();
   GrobImage image{};
   for (int y = 0; y < picture->height; ++y)
-    for (int x = 0; x < picture->width; ++x) image.at(x, y) = picture->ink[static_cast<size_t>(y) * picture->width + x];
+    for (int x = 0; x < picture->width; ++x)
+      image.at(x, y) = picture->ink[static_cast<size_t>(y) * picture->width + x];
   takeIntoClip(image, picture->width, picture->height);
   return "Clipboard: " + std::to_string(picture->width) + " x " + std::to_string(picture->height) +
          " from the desktop's clipboard";

@@ -36,7 +36,10 @@ TEST(DesktopClipText, IsTheCalculatorsGrobTextAtTheClipboardsOwnSize) {
     const char* text;
   };
   const Case cases[] = {
-      {8, 4, {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0}, {0, 1}, {7, 3}}, "GROB 8 4 FF100008"},
+      {8,
+       4,
+       {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0}, {0, 1}, {7, 3}},
+       "GROB 8 4 FF100008"},
       {1, 2, {{0, 1}}, "GROB 1 2 0010"},
       {9, 1, {{8, 0}}, "GROB 9 1 0010"},
       {5, 1, {{4, 0}}, "GROB 5 1 01"},
@@ -61,18 +64,21 @@ TEST(DesktopClipText, OfTheWholePictureIsWhatSWritesAfterItsHeader) {
 
 // What Ctrl+C offers, Ctrl+V takes back unchanged, as text and as PNG.
 TEST(DesktopClipText, ComesBackAsItWentAtAnySize) {
-  const std::pair<int, int> sizes[] = {{2, 1}, {3, 5}, {8, 4}, {9, 2}, {17, 64}, {131, 1}, {130, 63}, {131, 64}};
+  const std::pair<int, int> sizes[] = {{2, 1},   {3, 5},   {8, 4},    {9, 2},
+                                       {17, 64}, {131, 1}, {130, 63}, {131, 64}};
   unsigned seed = 1;
   for (auto [width, height] : sizes) {
     const MonoPicture picture = randomPicture(width, height, seed++);
     const Outcome<platform::DesktopOffer> offer = desktopOfferOf(picture);
     ASSERT_TRUE(offer) << offer.reason();
-    for (const platform::DesktopContent& content : {textContent(offer->text), platform::DesktopContent{true, offer->png}}) {
+    for (const platform::DesktopContent& content :
+         {textContent(offer->text), platform::DesktopContent{true, offer->png}}) {
       const Outcome<MonoPicture> back = pictureOfDesktop(content);
       ASSERT_TRUE(back) << back.reason();
       EXPECT_EQ(back->width, width);
       EXPECT_EQ(back->height, height);
-      EXPECT_EQ(back->ink, picture.ink) << width << " x " << height << (content.image ? " as PNG" : " as text");
+      EXPECT_EQ(back->ink, picture.ink)
+          << width << " x " << height << (content.image ? " as PNG" : " as text");
     }
   }
 }
@@ -93,8 +99,8 @@ TEST(DesktopClipPaste, FitsOnlyWhatIsLargerThanThePicture) {
     int wantWidth, wantHeight;
   };
   const Case cases[] = {
-      {20, 10, true, 20, 10},    {131, 64, true, 131, 64},  {262, 128, true, 131, 64},
-      {132, 10, true, 131, 64},  {262, 128, false, 131, 64}, {40, 65, false, 131, 64},
+      {20, 10, true, 20, 10},   {131, 64, true, 131, 64},   {262, 128, true, 131, 64},
+      {132, 10, true, 131, 64}, {262, 128, false, 131, 64}, {40, 65, false, 131, 64},
   };
   for (const Case& c : cases) {
     const MonoPicture picture = blackLeftHalf(c.width, c.height);
@@ -114,8 +120,8 @@ TEST(DesktopClipPaste, FitsOnlyWhatIsLargerThanThePicture) {
 }
 
 TEST(DesktopClipPaste, TakesATextAsAPostOrAFileGivesIt) {
-  for (const char* text : {"GROB 8 4 FF100008", "\n\n  GROB 8 4 FF100008\n", "%%HP: T(1)A(D)F(.);\r\nGROB 8 4 FF1000\r\n08\r\n",
-                           "GROB 8 4 ff100008"}) {
+  for (const char* text : {"GROB 8 4 FF100008", "\n\n  GROB 8 4 FF100008\n",
+                           "%%HP: T(1)A(D)F(.);\r\nGROB 8 4 FF1000\r\n08\r\n", "GROB 8 4 ff100008"}) {
     const Outcome<MonoPicture> taken = pictureOfDesktop(textContent(text));
     ASSERT_TRUE(taken) << text << ": " << taken.reason();
     EXPECT_EQ(clipGrobText(taken.value()), "GROB 8 4 FF100008") << text;
@@ -183,8 +189,8 @@ TEST_F(DesktopClipKeysTest, PasteFillsTheClipboardPanelAndIcon23PastesIt) {
   EXPECT_EQ(desktop.offered.text, "GROB 8 4 FF100008");
 
   const IconCorner& paste = iconTable[kIconPaste];
-  play("move " + std::to_string(paste.x + 10) + " " + std::to_string(paste.y + 10) + "\nclick left\nwait 20\nmove " +
-       at(20, 10) + "\nwait 20\nclick left\nwait 20\n");
+  play("move " + std::to_string(paste.x + 10) + " " + std::to_string(paste.y + 10) +
+       "\nclick left\nwait 20\nmove " + at(20, 10) + "\nwait 20\nclick left\nwait 20\n");
   EXPECT_EQ(workImage.at(20, 10) + workImage.at(27, 10) + workImage.at(20, 11) + workImage.at(27, 13), 4);
   EXPECT_EQ(workImage.at(21, 11) + workImage.at(26, 13) + workImage.at(28, 10), 0);
 }

@@ -25,10 +25,15 @@ constexpr auto kAnswerWait = std::chrono::seconds(2);
 constexpr size_t kMostTakenBytes = size_t{64} << 20;
 
 // The picture types the converter reads, best first, and the text types.
-constexpr const char* kImageTypes[] = {"image/png",          "image/x-portable-anymap", "image/x-portable-pixmap",
-                                       "image/x-portable-graymap", "image/x-portable-bitmap", "image/x-pcx",
+constexpr const char* kImageTypes[] = {"image/png",
+                                       "image/x-portable-anymap",
+                                       "image/x-portable-pixmap",
+                                       "image/x-portable-graymap",
+                                       "image/x-portable-bitmap",
+                                       "image/x-pcx",
                                        "image/vnd.zbrush.pcx"};
-constexpr const char* kTextTypes[] = {"UTF8_STRING", "text/plain;charset=utf-8", "STRING", "TEXT", "text/plain"};
+constexpr const char* kTextTypes[] = {"UTF8_STRING", "text/plain;charset=utf-8", "STRING", "TEXT",
+                                      "text/plain"};
 
 // A requestor's window may be gone before its answer: that is the other
 // program's affair, and Xlib's own handler would end the editor.
@@ -218,8 +223,8 @@ Outcome<X11Clipboard::Property> X11Clipboard::readProperty(bool remove) {
   Property read;
   unsigned long items = 0, after = 0;
   unsigned char* data = nullptr;
-  if (XGetWindowProperty(display_, window_, property_, 0, LONG_MAX / 4, remove ? True : False, AnyPropertyType,
-                         &read.type, &read.format, &items, &after, &data) != Success)
+  if (XGetWindowProperty(display_, window_, property_, 0, LONG_MAX / 4, remove ? True : False,
+                         AnyPropertyType, &read.type, &read.format, &items, &after, &data) != Success)
     return failure("the clipboard's answer could not be read");
   if (data) {
     read.bytes.assign(data, data + propertyBytes(read.format, items));
@@ -245,7 +250,8 @@ Outcome<X11Clipboard::Property> X11Clipboard::readIncrements() {
     if (piece->bytes.empty()) return whole;
     whole.type = piece->type;
     whole.format = piece->format;
-    if (whole.bytes.size() + piece->bytes.size() > kMostTakenBytes) return failure("the clipboard holds too much");
+    if (whole.bytes.size() + piece->bytes.size() > kMostTakenBytes)
+      return failure("the clipboard holds too much");
     whole.bytes.insert(whole.bytes.end(), piece->bytes.begin(), piece->bytes.end());
   }
 }
@@ -256,7 +262,8 @@ Outcome<X11Clipboard::Property> X11Clipboard::convert(Atom target) {
   XConvertSelection(display_, clipboard_, target, property_, window_, CurrentTime);
   XEvent event;
   const auto isNotify = [this](const XEvent& e) {
-    return e.type == SelectionNotify && e.xselection.requestor == window_ && e.xselection.selection == clipboard_;
+    return e.type == SelectionNotify && e.xselection.requestor == window_ &&
+           e.xselection.selection == clipboard_;
   };
   if (!awaitEvent(isNotify, event, Clock::now() + kAnswerWait))
     return failure("the program holding the clipboard does not answer");
