@@ -10,8 +10,9 @@ packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev libbench
 # and appstreamcli, installed with the triggers that register its MIME type
 # and desktop entry.
 packages+=(dpkg-dev fakeroot file lintian appstream shared-mime-info desktop-file-utils man-db)
-# The test's own XDND source, which drops files on the window (Xlib).
-packages+=(libx11-dev)
+# Xlib: the desktop clipboard's image/png and the test's own XDND source,
+# which drops files on the window; xclip, the other program of the clipboard's test.
+packages+=(xclip libx11-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,5 +1,6 @@
 #include "app/dispatch.h"
 
+#include "app/desktop_clip.h"
 #include "app/full_redraw.h"
 #include "app/idle.h"
 #include "app/undo_keys.h"
@@ -165,6 +166,27 @@ void keyHorizontalOnly() {
 void keyCanvasLock() { confinePointer(kCanvasLeft, kCanvasTop, kCanvasRight, kCanvasBottom); }
 void keySpecial() { specialMode = true; }
 
+// The desktop's clipboard. The pointer is hidden (the key dispatch hides it);
+// what happened stays in the message box until a key or a click.
+void sayDesktopClipboard(const std::string& words) {
+  messageBoxLine1(fitMessageLine(words));
+  messageBoxLine2("(press a key or click to go on)");
+  holdMessageUntilKeyOrClick();
+}
+constexpr uint16_t kKeyCtrlC = 3;   // the control codes of Ctrl+C and Ctrl+V
+constexpr uint16_t kKeyCtrlV = 22;
+// A copy changes nothing on the screen: only a failure is said.
+void keyDesktopCopy() {
+  flushKeys();
+  if (const Outcome<> copied = copyToDesktop(); !copied) sayDesktopClipboard(copied.reason());
+  flushKeys();
+}
+void keyDesktopPaste() {
+  flushKeys();
+  const Outcome<std::string> pasted = pasteFromDesktop();
+  sayDesktopClipboard(pasted ? pasted.value() : pasted.reason());
+}
+
 struct KeyRow {
   uint16_t code;
   void (*run)();
@@ -187,6 +209,7 @@ constexpr KeyRow keyTable[] = {
     {kKeyEnd, keyHorizontalOnly}, {kKeyPgUp, keyCanvasLock}, {kKeyPgDn, keySpecial},
     {26, undoPictureStep},    {25, redoPictureStep},     // Ctrl+Z, Ctrl+Y
     {kKeyCtrlS, keySaveBack},
+    {kKeyCtrlC, keyDesktopCopy}, {kKeyCtrlV, keyDesktopPaste},
 };
 
 // --- the icon table -----------------------------------------------------------

@@ -96,6 +96,20 @@ void copySelection() {
   showPointer();
 }
 
+void takeIntoClip(const GrobImage& picture, int width, int height) {
+  std::memset(clipImage.pixels, 0, sizeof clipImage.pixels);
+  gfx::setFillColour(0);
+  gfx::bar(kClipPreviewLeft, kPreviewTop, kClipPreviewLeft + kGrobWidth - 1, kPreviewTop + kGrobHeight - 1);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const uint8_t v = picture.at(x, y) ? 1 : 0;
+      clipImage.at(x, y) = v;
+      gfx::putPixel(kClipPreviewLeft + x, kPreviewTop + y, previewColours[v]);
+    }
+  clipExtentX = static_cast<int16_t>(width - 1);
+  clipExtentY = static_cast<int16_t>(height - 1);
+}
+
 void pasteClip() {
   const double speedBefore = mouseSpeed;
   pasteMode = kPasteFast;

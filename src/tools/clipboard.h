@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "image/grob_image.h"
 #include "tools/pen.h"
 
 enum PasteMode : uint8_t { kPasteFast = 0, kPasteFollow = 1, kPasteAborted = 3 };
@@ -20,3 +21,7 @@ void removePastePreview(Cell at, PasteMode mode);
 void copySelection();
 // Icon 23.
 void pasteClip();
+// A picture from elsewhere (the desktop's clipboard) becomes the clipboard:
+// the width x height pixels at its top left, shown in the Clipboard panel.
+// The caller has hidden the pointer.
+void takeIntoClip(const GrobImage& picture, int width, int height);

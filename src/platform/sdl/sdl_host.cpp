@@ -36,6 +36,7 @@
 #include "platform/calculator_charset.h"
 #include "platform/capture_policy.h"
 #include "platform/console.h"
+#include "platform/desktop_clipboard.h"
 #include "platform/drop.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
@@ -163,6 +164,7 @@ bool SdlHost::idle(Clock::time_point now) const {
 void SdlHost::pump(bool mayIdle) {
   const auto now = Clock::now();
   lastPump_ = now;
+  serveDesktopClipboard();
   const uint64_t serialNow = serial::activityCount();
   bool active = serialNow != seenSerial_ || changed();
   seenSerial_ = serialNow;

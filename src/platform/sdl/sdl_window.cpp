@@ -17,6 +17,7 @@
 #include "platform/letterbox.h"
 #include "platform/mouse_driver.h"
 #include "platform/present.h"
+#include "platform/sdl/sdl_clipboard.h"
 #include "platform/sdl/sdl_host_class.h"
 
 namespace platform {
@@ -161,6 +162,7 @@ bool SdlHost::openDisplay() {
     return false;
   }
   findEventSource();
+  installSdlClipboard(window_);
   SDL_SetWindowMinimumSize(window_, kLogicalWidth / 2, kLogicalHeight / 2);
   SDL_StartTextInput();
   capture_ = capture::State::initial;
@@ -180,6 +182,7 @@ bool SdlHost::openDisplay() {
 // leak checker as leaks.
 void SdlHost::closeDisplay() {
   if (!window_) return;
+  removeSdlClipboard();
   SDL_SetRelativeMouseMode(SDL_FALSE);
   SDL_StopTextInput();
   if (texture_) SDL_DestroyTexture(texture_);

@@ -37,3 +37,14 @@ fault save-back-lights-load-icon src/app/dispatch.cpp \
 fault save-back-save-follows-link-later src/exchange/grob_file.cpp \
   's/grobSaveBackPath = dosfiles::fileBehind(dosfiles::hostPath(grobFileName, false));/grobSaveBackPath = dosfiles::hostPath(grobFileName, false);/' \
   "after S to a link, Ctrl+S goes wherever the link points at the time of the save"
+
+# The desktop's clipboard (Ctrl+C, Ctrl+V).
+fault desktop-copy-one-column-short src/app/desktop_clip.cpp \
+  's/picture.width = empty ? kGrobWidth : clipExtentX + 1;/picture.width = empty ? kGrobWidth : clipExtentX;/' \
+  "Ctrl+C offers the clipboard one column narrower than it is"
+fault desktop-text-keeps-header-line src/app/desktop_clip.cpp \
+  '/text.remove_prefix(std::min(text.find("GROB"), text.size()));/d' \
+  "the GROB text offered starts with the file's %%HP: line"
+fault desktop-paste-not-fitted-wide src/app/desktop_clip.cpp \
+  's/return width <= kGrobWidth \&\& height <= kGrobHeight;/return width <= kGrobWidth + 1 \&\& height <= kGrobHeight;/' \
+  "a picture one column wider than the editor's is kept at its size, not fitted"
