@@ -10,6 +10,9 @@ packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev libbench
 # and appstreamcli, installed with the triggers that register its MIME type
 # and desktop entry.
 packages+=(dpkg-dev fakeroot file lintian appstream shared-mime-info desktop-file-utils man-db)
+# The window as a native Wayland client: weston, drawing with the CPU inside
+# the test's Xvfb, is the compositor of the Wayland smoke test.
+packages+=(weston)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
