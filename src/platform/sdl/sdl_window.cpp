@@ -143,10 +143,10 @@ bool SdlHost::openDisplay() {
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
     scale = std::max(1, std::min(usable.w / kLogicalWidth, usable.h / kLogicalHeight));
   }
+  const bool oneThread = drawOpenGlInThisThread();
   // On a display of high density the drawable has more pixels than the
   // window has points: the screen is laid into the pixels, crisp, rather
   // than scaled up again and blurred by the compositor.
-  const bool oneThread = drawOpenGlInThisThread();
   window_ = SDL_CreateWindow(std::string(capture::windowTitle(capture_)).c_str(),
                              SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kLogicalWidth * scale,
                              kLogicalHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -176,9 +176,10 @@ bool SdlHost::openDisplay() {
 // How frames reach the window. TELMIX_PRESENT=surface or =renderer chooses
 // the way; by default the window's own surface is used when no GPU is
 // there, chosen before OpenGL is loaded. A video driver without a surface
-// of its own (Wayland) gets the renderer whatever draws it: SDL would put
-// its surface on a renderer anyway, and with none allowed (the hint below)
-// no window opens at all (mended).
+// of its own (Wayland) gets the renderer whatever draws it (mended): SDL
+// would put the surface on a renderer anyway, and with that forbidden (the
+// hint below) neither the surface nor SDL's software renderer, which draws
+// into it, could be made, and no window opened.
 void SdlHost::choosePresentation() {
   const char* way = std::getenv("TELMIX_PRESENT");
   const std::string chosen = way ? way : "";
@@ -186,7 +187,7 @@ void SdlHost::choosePresentation() {
   useSurface_ = surfaceOffered && (chosen == "surface" || (chosen != "renderer" && !gpuLikely(window_)));
   if (!useSurface_) {
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-    if (renderer_ && chosen == "renderer" && softwareOnly()) {
+    if (renderer_ && surfaceOffered && chosen == "renderer" && softwareOnly()) {
       std::fprintf(stderr, "telmix: TELMIX_PRESENT=renderer: no GPU here, the renderer draws with the CPU "
                            "and is slow; without TELMIX_PRESENT the window draws from its surface\n");
     } else if (renderer_ && surfaceOffered && chosen != "renderer" && softwareOnly()) {
