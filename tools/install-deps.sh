@@ -13,6 +13,9 @@ packages+=(dpkg-dev fakeroot file lintian appstream shared-mime-info desktop-fil
 # Xlib: the desktop clipboard's image/png and the test's own XDND source,
 # which drops files on the window; xclip, the other program of the clipboard's test.
 packages+=(xclip libx11-dev)
+# The window as a native Wayland client: weston, drawing with the CPU inside
+# the test's Xvfb, is the compositor of the Wayland smoke test.
+packages+=(weston)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -38,11 +38,16 @@ int main(int argc, char** argv) {
   host.setPictureSource([](int x, int y) -> uint8_t { return workImage.at(x, y); });
   platform::installHost(&host);
 
-  const int status = runTelmix(argc == 3 ? argv[2] : "");
+  const Outcome<> run = runTelmix(argc == 3 ? argv[2] : "");
   console::flush();
   if (const Outcome<> finished = host.finishAfterExit(); !finished) {
     std::fprintf(stderr, "telmix-play: %s\n", finished.reason().c_str());
     return 1;
   }
-  return status;
+  // A start that failed ends as telmix's does.
+  if (!run) {
+    std::fprintf(stderr, "telmix-play: cannot start: %s\n", run.reason().c_str());
+    return 1;
+  }
+  return 0;
 }

@@ -94,7 +94,11 @@ int main(int argc, char** argv) {
   dosfiles::setProgramPath(argv[0]);
   const auto host = platform::makeSdlHost();
   platform::installHost(host.get());
-  const int status = runTelmix(startFile);
+  const Outcome<> run = runTelmix(startFile);
   platform::installHost(nullptr);
-  return status;
+  if (!run) {
+    std::fprintf(stderr, "telmix: cannot start: %s\n", run.reason().c_str());
+    return 1;
+  }
+  return 0;
 }

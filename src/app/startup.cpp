@@ -76,7 +76,10 @@ void leave() {
 
 }  // namespace
 
-int runTelmix(const std::string& startFile) {
+// The designed text of a start that cannot go on is shown as designed; the
+// run then also ends as a failure (mended: it ended with status 0, and a
+// launcher or a script saw a success).
+Outcome<> runTelmix(const std::string& startFile) {
   setInitialValues();
 
   switch (openResourceFile()) {
@@ -84,20 +87,21 @@ int runTelmix(const std::string& startFile) {
       console::writeLine(buildTitle());
       console::writeLine("Impossible to find TELMIX.TLX....");
       console::flush();
-      return 0;
+      return failure("no TELMIX.TLX in this folder, beside the program or in share/telmix");
     case ResourceCheck::wrongSize:
       console::writeLine("Packed file corrupted !!!!!");
       console::flush();
-      return 0;
+      return failure("TELMIX.TLX is damaged: it is not the size it should be");
     case ResourceCheck::ok:
       break;
   }
 
-  if (!gfx::registerDriver() || !resetMouse()) {
+  const bool shown = gfx::registerDriver();
+  if (!shown || !resetMouse()) {
     console::writeLine(buildTitle());
     console::writeLine("VGA and mouse are obligatory... Sorry...");
     console::flush();
-    return 0;
+    return failure(shown ? "no mouse" : "no display to open the window on");
   }
 
   gfx::initGraph();
@@ -138,5 +142,5 @@ int runTelmix(const std::string& startFile) {
 
   runMainLoop();
   leave();
-  return 0;
+  return {};
 }

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # run-settings-cli.sh TELMIX RESOURCE: the real program's settings file and
-# options, with no display (so it ends at once after start-up): a bad line of
-# the file is named with its number and the program starts all the same; a
-# bad option value ends it with status 1 and a message; --help lists the
-# options.
+# options, with no display (so it ends at once after start-up, a failed
+# start): a bad line of the file is named with its number and the program
+# starts all the same; a bad option value ends it with status 1 and a
+# message; --help lists the options.
 set -u
 binary=$(realpath "$1")
 resource=$(realpath "$2")
@@ -18,8 +18,10 @@ printf '# mine\nspeed = 2\nlink = kermit\n' > config/telmix/telmix.conf
 fail() { echo "FAIL: $*" >&2; cat stdout stderr >&2; exit 1; }
 run() { env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 60 "$binary" "$@" >stdout 2>stderr; }
 
+# With no display the start fails (status 1), after the settings were read.
 run
-[ $? -eq 0 ] || fail "a bad line of the settings file stopped the program"
+[ $? -eq 1 ] && [ "$(tail -n1 stderr)" = "telmix: cannot start: no display to open the window on" ] ||
+  fail "a bad line of the settings file stopped the program"
 [ "$(head -n1 stderr)" = "telmix: $dir/config/telmix/telmix.conf:2: unknown key \"speed\"; line ignored" ] ||
   fail "the bad line was not named as expected"
 grep -q "VGA and mouse are obligatory" stdout || fail "the program did not go on to its start-up"

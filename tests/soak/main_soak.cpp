@@ -370,7 +370,7 @@ int main(int argc, char** argv) {
   int restarts = -1;
   do {
     ++restarts;
-    status = runTelmix("");
+    status = runTelmix("").ok() ? 0 : 1;
   } while (!leaving && status == 0);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   console::flush();

@@ -6,7 +6,8 @@
 // quiet spell goes out at once. Where the only renderer is a software one (no
 // GPU: OpenGL drawn by the CPU, as under Xvfb), the frame is scaled on the CPU
 // into the window's own surface instead, and only the rows that changed are
-// scaled and sent, so a palette animation costs little. Idling: when many polls in a row found no
+// scaled and sent, so a palette animation costs little (Wayland gives a
+// window no such surface: there the renderer stays). Idling: when many polls in a row found no
 // event and no change for a while, a pump blocks in SDL_WaitEventTimeout for a
 // few milliseconds, so an idle program sleeps but wakes at once on input.
 //

@@ -69,6 +69,7 @@ class SdlHost final : public Host {
   void scaleRow(uint8_t* dst, const uint32_t* src, const SDL_PixelFormat* format, bool direct) const;
   void layout(int drawableW, int drawableH);
   bool softwareOnly() const;
+  void choosePresentation();
   void findEventSource();
   bool eventsWaiting() const;
 
@@ -108,6 +109,7 @@ class SdlHost final : public Host {
   int quietPolls_ = 0;
   int eventFd_ = -1;  // the display connection the window's events come on; -1: unknown
   struct _XDisplay* xDisplay_ = nullptr;  // that connection, where it is X
+  struct wl_display* wlDisplay_ = nullptr;  // ... where it is Wayland
 };
 
 }  // namespace platform

@@ -35,6 +35,13 @@ bool showsNothing(const char* driver) {
   return name == "offscreen" || name == "dummy" || name == "evdev";
 }
 
+// Whether the video driver gives a window a surface of its own to draw
+// into, with no renderer behind it; Wayland's has none.
+bool videoDriverHasSurface() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return !driver || SDL_strcasecmp(driver, "wayland") != 0;
+}
+
 // Whether a renderer would draw on a GPU, decided before anything loads
 // OpenGL: once loaded, a CPU-drawn OpenGL (Mesa's llvmpipe) stays in the
 // process with its threads and some 70 MB, even after its renderer is gone.
@@ -99,6 +106,16 @@ bool keepBusFromAutolaunch() {
   return ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1) == 0;
 }
 
+// Where OpenGL is drawn by the CPU (Mesa's llvmpipe: Wayland without a
+// GPU), it draws in the editor's own thread: a pool of a thread a core buys
+// nothing for one small texture a frame. Only llvmpipe reads the count, once,
+// as OpenGL starts (on Wayland that is with the window); a count the user set
+// is kept. True when the count was set here, to be taken back.
+bool drawOpenGlInThisThread() {
+  const char* threads = std::getenv("LP_NUM_THREADS");
+  return !(threads && *threads) && ::setenv("LP_NUM_THREADS", "0", 1) == 0;
+}
+
 }  // namespace
 
 bool SdlHost::openDisplay() {
@@ -127,34 +144,15 @@ bool SdlHost::openDisplay() {
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
     scale = std::max(1, std::min(usable.w / kLogicalWidth, usable.h / kLogicalHeight));
   }
+  const bool oneThread = drawOpenGlInThisThread();
+  // On a display of high density the drawable has more pixels than the
+  // window has points: the screen is laid into the pixels, crisp, rather
+  // than scaled up again and blurred by the compositor.
   window_ = SDL_CreateWindow(capture::windowTitle(capture_, capture::document()).c_str(),
-                             SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             kLogicalWidth * scale, kLogicalHeight * scale, SDL_WINDOW_RESIZABLE);
-  // TELMIX_PRESENT=surface or =renderer chooses the way; by default the
-  // surface is used when no GPU is there, chosen before OpenGL is loaded.
-  const char* way = std::getenv("TELMIX_PRESENT");
-  const std::string chosen = way ? way : "";
-  useSurface_ = chosen == "surface" || (window_ && chosen != "renderer" && !gpuLikely(window_));
-  if (window_ && !useSurface_) {
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-    if (renderer_ && chosen == "renderer" && softwareOnly()) {
-      std::fprintf(stderr, "telmix: TELMIX_PRESENT=renderer: no GPU here, the renderer draws with the CPU "
-                           "and is slow; without TELMIX_PRESENT the window draws from its surface\n");
-    } else if (renderer_ && chosen != "renderer" && softwareOnly()) {
-      SDL_DestroyRenderer(renderer_);
-      renderer_ = nullptr;
-      useSurface_ = true;
-    }
-  }
-  // The window's own surface, not one that SDL would put on a renderer
-  // again: X11 then blits it with shared memory.
-  if (useSurface_) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (window_ && useSurface_ && !SDL_GetWindowSurface(window_)) useSurface_ = false;
-  if (window_ && !useSurface_ && !renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (renderer_) {
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                 kLogicalWidth, kLogicalHeight);
-  }
+                             SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kLogicalWidth * scale,
+                             kLogicalHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (window_) choosePresentation();
+  if (oneThread) ::unsetenv("LP_NUM_THREADS");
   shown_.reset();
   if (!texture_ && !useSurface_) {
     std::fprintf(stderr, "telmix: cannot open a window: %s\n", SDL_GetError());
@@ -177,6 +175,40 @@ bool SdlHost::openDisplay() {
   return true;
 }
 
+// How frames reach the window. TELMIX_PRESENT=surface or =renderer chooses
+// the way; by default the window's own surface is used when no GPU is
+// there, chosen before OpenGL is loaded. A video driver without a surface
+// of its own (Wayland) gets the renderer whatever draws it (mended): SDL
+// would put the surface on a renderer anyway, and with that forbidden (the
+// hint below) neither the surface nor SDL's software renderer, which draws
+// into it, could be made, and no window opened.
+void SdlHost::choosePresentation() {
+  const char* way = std::getenv("TELMIX_PRESENT");
+  const std::string chosen = way ? way : "";
+  const bool surfaceOffered = videoDriverHasSurface();
+  useSurface_ = surfaceOffered && (chosen == "surface" || (chosen != "renderer" && !gpuLikely(window_)));
+  if (!useSurface_) {
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    if (renderer_ && surfaceOffered && chosen == "renderer" && softwareOnly()) {
+      std::fprintf(stderr, "telmix: TELMIX_PRESENT=renderer: no GPU here, the renderer draws with the CPU "
+                           "and is slow; without TELMIX_PRESENT the window draws from its surface\n");
+    } else if (renderer_ && surfaceOffered && chosen != "renderer" && softwareOnly()) {
+      SDL_DestroyRenderer(renderer_);
+      renderer_ = nullptr;
+      useSurface_ = true;
+    }
+  }
+  // The window's own surface, not one that SDL would put on a renderer
+  // again: X11 then blits it with shared memory.
+  if (useSurface_) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (useSurface_ && !SDL_GetWindowSurface(window_)) useSurface_ = false;
+  if (!useSurface_ && !renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (renderer_) {
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                 kLogicalWidth, kLogicalHeight);
+  }
+}
+
 // The window goes; SDL's video stays initialised until the process ends, since
 // quitting it unloads the X libraries, which leaves their allocations to the
 // leak checker as leaks.
@@ -194,26 +226,63 @@ void SdlHost::closeDisplay() {
   surface_ = nullptr;
   eventFd_ = -1;
   xDisplay_ = nullptr;
+  wlDisplay_ = nullptr;
   SDL_PumpEvents();  // let the window go from the screen now
 }
 
+namespace {
+
+// libwayland-client's calls, from the library SDL has loaded already, so
+// that the editor is not linked to it.
+struct WaylandCalls {
+  int (*getFd)(struct wl_display*) = nullptr;
+  int (*dispatchPending)(struct wl_display*) = nullptr;
+};
+const WaylandCalls& waylandCalls() {
+  static const WaylandCalls calls = [] {
+    WaylandCalls found;
+    void* library = SDL_LoadObject("libwayland-client.so.0");  // kept, as SDL keeps it
+    if (!library) return found;
+    found.getFd = reinterpret_cast<int (*)(struct wl_display*)>(SDL_LoadFunction(library, "wl_display_get_fd"));
+    found.dispatchPending =
+        reinterpret_cast<int (*)(struct wl_display*)>(SDL_LoadFunction(library, "wl_display_dispatch_pending"));
+    if (!found.getFd || !found.dispatchPending) found = {};
+    return found;
+  }();
+  return calls;
+}
+
+}  // namespace
+
 // The descriptor on which the display's events reach the window (the X
-// connection), for a wait on it together with a serial line; -1 where the
-// video driver does not tell.
+// connection, or the Wayland display's socket), for a wait on it together
+// with a serial line; -1 where the video driver does not tell. Without it a
+// receive's key test would wake every millisecond (mended for Wayland).
 void SdlHost::findEventSource() {
   eventFd_ = -1;
   xDisplay_ = nullptr;
-#if defined(SDL_VIDEO_DRIVER_X11)
+  wlDisplay_ = nullptr;
   SDL_SysWMinfo wm;
   SDL_VERSION(&wm.version);
-  if (!SDL_GetWindowWMInfo(window_, &wm) || wm.subsystem != SDL_SYSWM_X11 || !wm.info.x11.display) return;
-  xDisplay_ = wm.info.x11.display;
-  eventFd_ = ConnectionNumber(wm.info.x11.display);
+  if (!SDL_GetWindowWMInfo(window_, &wm)) return;
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (wm.subsystem == SDL_SYSWM_X11 && wm.info.x11.display) {
+    xDisplay_ = wm.info.x11.display;
+    eventFd_ = ConnectionNumber(wm.info.x11.display);
+  }
+#endif
+#if defined(SDL_VIDEO_DRIVER_WAYLAND)
+  if (wm.subsystem == SDL_SYSWM_WAYLAND && wm.info.wl.display && waylandCalls().getFd) {
+    wlDisplay_ = wm.info.wl.display;
+    eventFd_ = waylandCalls().getFd(wlDisplay_);
+  }
 #endif
 }
 
 // True when events have come in already (read from the display's descriptor
-// into memory), so that a wait on the descriptor would not see them.
+// into memory), so that a wait on the descriptor would not see them. On
+// Wayland, events read meanwhile (OpenGL reads the socket as it presents)
+// are handed to SDL here, as its own pump hands them.
 bool SdlHost::eventsWaiting() const {
   if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return true;
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -224,6 +293,7 @@ bool SdlHost::eventsWaiting() const {
   }();
   if (xDisplay_ && (!queued || queued(xDisplay_, QueuedAlready) > 0)) return true;
 #endif
+  if (wlDisplay_ && waylandCalls().dispatchPending(wlDisplay_) > 0) return true;
   return false;
 }
 

@@ -1,0 +1,139 @@
+#!/usr/bin/env bash
+# run-wayland-smoke.sh TELMIX RESOURCE: the real program as a native Wayland
+# client with no GPU, under a compositor of the test's own: weston drawing
+# with the CPU (pixman) into a window of the test's Xvfb, its output scaled
+# twice as on a display of high density, its kiosk shell giving the editor
+# the whole output. xdotool into weston's window gives weston a seat, so the
+# keys reach the editor. Checked: the window opens and a key reaches it; the
+# screen is laid into the output's pixels crisp, each logical pixel a block
+# of one colour; a receive waiting for its "G" sleeps on the line and the
+# display's socket (its wake-ups a second are printed and bounded loosely:
+# a key test that polled the line every millisecond would make about 1,000);
+# a whole picture comes in; the exit ends with status 0.
+set -u
+if [ $# -ne 2 ]; then
+  echo "usage: run-wayland-smoke.sh TELMIX-BINARY RESOURCE-FILE" >&2
+  exit 2
+fi
+binary=$(realpath "$1")
+resource=$(realpath "$2")
+here=$(cd "$(dirname "$0")" && pwd)
+if ! command -v weston >/dev/null 2>&1; then
+  echo "SKIP: weston is not installed (Debian: weston; see tools/install-deps.sh)"
+  exit 77
+fi
+source "$here/xsession.sh"
+weston_pid=""
+finish() {
+  [ -n "${XS_APP_PID:-}" ] && kill "$XS_APP_PID" 2>/dev/null && wait "$XS_APP_PID" 2>/dev/null
+  XS_APP_PID=""
+  [ -n "$weston_pid" ] && kill "$weston_pid" 2>/dev/null && wait "$weston_pid" 2>/dev/null
+  xs_cleanup
+}
+trap finish EXIT
+
+# The output, in points, and its scale: the editor's 640 x 480 fill it, in
+# 1280 x 960 pixels.
+output_w=640
+output_h=480
+output_scale=2
+max_wakeups=300  # a second, while a receive waits
+
+xs_require_tools || exit 1
+xs_start_xvfb || exit 1
+export XDG_RUNTIME_DIR="$XS_TMP/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR" || exit 1
+socket=telmix-wayland
+weston --backend=x11-backend.so --use-pixman --shell=kiosk-shell.so --no-config --idle-time=0 \
+  --socket="$socket" --width="$output_w" --height="$output_h" --scale="$output_scale" \
+  --log="$XS_TMP/weston.log" >/dev/null 2>&1 &
+weston_pid=$!
+for _ in $(seq 100); do
+  [ -S "$XDG_RUNTIME_DIR/$socket" ] && break
+  kill -0 "$weston_pid" 2>/dev/null || break
+  sleep 0.1
+done
+[ -S "$XDG_RUNTIME_DIR/$socket" ] || { cat "$XS_TMP/weston.log" >&2; echo "FAIL: weston did not start" >&2; exit 1; }
+weston_window=$(timeout 20 xdotool search --sync --onlyvisible --class '^Weston Compositor$' 2>/dev/null | head -n1)
+[ -n "$weston_window" ] || { echo "FAIL: weston showed no window" >&2; exit 1; }
+echo "weston $(weston --version | sed 's/^weston //'), pixman, output ${output_w}x${output_h} at scale $output_scale"
+
+xs_start_peer "$here/serial-peer.py" || exit 1
+peer() {
+  local line
+  echo "$1" >&"${PEER[1]}"
+  read -r -t 30 line <&"${PEER[0]}" || { echo "FAIL: the peer did not answer" >&2; return 1; }
+  [ "${line#FAIL}" = "$line" ] || { echo "$line" >&2; return 1; }
+}
+
+# No X display for the editor: Wayland is all it has. Mesa's OpenGL, unloaded
+# with the window, leaves allocations of its own behind whose library is gone
+# by the end, so no suppression can name it: this run is not leak-checked
+# (the X11 smoke tests check the same code for leaks).
+x_display=$DISPLAY
+unset DISPLAY
+WAYLAND_DISPLAY=$socket TELMIX_COM2=$XS_PEER_DEVICE ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+  xs_start_telmix "$binary" "$resource" || exit 1
+export DISPLAY=$x_display
+# The screen's place on the X screen is weston's window: the logical pixel
+# lookups of xsession.sh measure it.
+XS_WID=$weston_window
+eval "$(xdotool getwindowgeometry --shell "$XS_WID")"
+XS_WIN_X=$X XS_WIN_Y=$Y XS_WIN_W=$WIDTH XS_WIN_H=$HEIGHT
+timeout 5 xdotool windowfocus "$XS_WID" >/dev/null 2>&1 || true
+
+sleep 2
+if ! kill -0 "$XS_APP_PID" 2>/dev/null; then
+  cat "$XS_APP_DIR/stdout" "$XS_APP_DIR/stderr" >&2
+  echo "FAIL: the program ended instead of opening its window" >&2
+  exit 1
+fi
+xs_keys space
+xs_await_pixel 320 411 "170 170 170" "the window did not open, or the key did not reach it" || exit 1
+echo "the window is open and a key reached it"
+
+xwd -root -silent >"$XS_TMP/screen.xwd" || exit 1
+read -r odd colours < <(python3 "$here/xwd_crisp.py" "$XS_TMP/screen.xwd" \
+  "$XS_WIN_X" "$XS_WIN_Y" "$XS_WIN_W" "$XS_WIN_H" "$output_scale") || exit 1
+[ "$odd" -eq 0 ] ||
+  { echo "FAIL: the screen is blurred: $odd pixels differ within their ${output_scale}x$output_scale block, $colours colours" >&2; exit 1; }
+echo "the screen is crisp at scale $output_scale: $colours colours, every block of one"
+
+# A receive that waits for its "G": the editor sleeps until a byte or an
+# event comes. Its context switches over a few seconds of the wait.
+switches() {
+  awk '/^(voluntary|nonvoluntary)_ctxt_switches/ { n += $2 } END { print n }' "/proc/$XS_APP_PID/status"
+}
+xs_keys minus
+sleep 1
+seconds=3
+before=$(switches)
+sleep "$seconds"
+after=$(switches)
+rate=$(( (after - before) / seconds ))
+echo "a waiting receive: $rate wake-ups a second"
+[ "$rate" -lt "$max_wakeups" ] ||
+  { echo "FAIL: a waiting receive wakes $rate times a second (at most $max_wakeups expected)" >&2; exit 1; }
+# A key ends it and the editor goes on: Esc then asks the exit question.
+xs_keys space
+sleep 0.5
+xs_keys Escape
+xs_await_pixel 300 150 "255 255 255" "the key did not end the receive" || exit 1
+xs_keys n
+xs_await_pixel 300 150 "0 0 0" "the exit question stayed" || exit 1
+echo "a key ends a waiting receive"
+
+xs_keys minus
+sleep 1
+peer give || exit 1
+xs_await_pixel 84 95 "255 255 85" "the received picture is not on the canvas" || exit 1
+echo "received a whole picture"
+echo quit >&"${PEER[1]}"
+
+xs_keys Escape
+xs_await_pixel 300 150 "255 255 255" "no exit confirmation" || exit 1
+xs_keys Return
+xs_wait_exit 15 || { cat "$XS_APP_DIR/stderr" >&2; exit 1; }
+XS_APP_PID=""
+[ "$XS_APP_STATUS" -eq 0 ] || { cat "$XS_APP_DIR/stderr" >&2; echo "FAIL: status $XS_APP_STATUS" >&2; exit 1; }
+echo "PASS"
