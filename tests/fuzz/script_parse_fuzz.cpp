@@ -16,7 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   for (const headless::Step& step : steps.value()) {
-    if (step.kind == headless::Step::key && (step.bytes.empty() || step.bytes.size() > 2)) std::abort();
+    // A key is one or two bytes (a character, or 0 and a scan code), or a
+    // character beyond ASCII typed as the keyboard types it.
+    const bool keyless = step.bytes.empty() && step.text.empty();
+    if (step.kind == headless::Step::key && (keyless || step.bytes.size() > 2)) std::abort();
     if (step.kind == headless::Step::wait && step.value < 0) std::abort();
   }
   return 0;
