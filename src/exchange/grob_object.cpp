@@ -5,6 +5,9 @@
 
 namespace {
 
+// Below this a side may take one more digit and stay within nine.
+constexpr long kNineDigits = 100'000'000;
+
 int hexValue(unsigned char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -60,8 +63,11 @@ Outcome<> readGrobTextHeader(const uint8_t* data, size_t size, GrobTextHeader& h
     if (at >= size || !std::isdigit(data[at])) {
       return failure("a GROB with a bad size");
     }
-    // Nine digits at most: enough to say what a wrong size was.
-    for (int n = 0; at < size && std::isdigit(data[at]) && n < 9; ++n) *side = *side * 10 + (data[at++] - '0');
+    // A side is all its digits, however many (the next side never starts
+    // inside them); nine significant ones are kept, enough to say what a
+    // wrong size was.
+    for (; at < size && std::isdigit(data[at]); ++at)
+      if (*side < kNineDigits) *side = *side * 10 + (data[at] - '0');
   }
   header.sides = true;
   header.digitsAt = at;

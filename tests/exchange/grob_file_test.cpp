@@ -171,6 +171,7 @@ TEST_F(GrobFileTest, LoadTakesEveryTextFormAndSaysWhyItRefuses) {
       {"blanks between digits", good.substr(0, 33) + blanks + "\r\n", ""},
       {"CR LF swapped", with(19, "\n\r"), ""},
       {"binary object", std::string(binary.begin(), binary.end()), ""},
+      {"a side of ten digits, leading zeros", "%%HP: T(1)A(D)F(.);\r\nGROB 0000000131 64 " + good.substr(33), ""},
       {"another width", with(21, "GROB 132 64 "), "CASE.GRB: a GROB of 132 x 64, not 131 x 64"},
       {"another height", with(21, "GROB 131 32 "), "CASE.GRB: a GROB of 131 x 32, not 131 x 64"},
       {"a whole GROB 16 x 8", "%%HP: T(1)A(D)F(.);\r\nGROB 16 8 " + std::string(32, 'F') + "\r\n",
