@@ -1,5 +1,6 @@
 // The GROB file reader over any bytes as a file of any size. A file it takes
-// must give back, through the decoder and the writer, the digits it held.
+// (any text form or binary object of 131 x 64, of whatever length) must give
+// back, through the decoder and the writer, the digits it held.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   writeScratchFile("FUZZ.GRB", data, size);
   char stream[kGrobStreamBytes];
   if (!readGrobFile("fuzz.grb", stream).ok()) return 0;
-  if (size != static_cast<size_t>(kGrobFileBytes) || !isGrobDigitText(stream + 12)) std::abort();
+  if (!isGrobDigitText(stream + 12)) std::abort();
   decodeGrobDigits(stream + 12);
   const GrobDigits again = encodeGrobDigits();
   for (int i = 0; i < kGrobDigitCount; ++i) {
