@@ -1,0 +1,49 @@
+#include "link/wait_port.h"
+
+#include <algorithm>
+
+namespace calclink {
+
+namespace {
+
+// A wait shorter than this shows nothing: an answer on a sound line comes
+// well within it.
+constexpr int kSliceMs = 1000;
+
+}  // namespace
+
+int WaitPort::receive(int timeoutMs) {
+  for (int left = timeoutMs, waited = 0;;) {
+    const int slice = std::min(left, kSliceMs);
+    const int c = line_.receive(slice);
+    if (c != kTimedOut) {
+      endWait();
+      return c;
+    }
+    left -= slice;
+    waited += slice;
+    if (left <= 0) {
+      if (totalLeftMs_ >= 0) totalLeftMs_ = std::max(0, totalLeftMs_ - waited);
+      return kTimedOut;
+    }
+    show(totalLeftMs_ >= 0 ? totalLeftMs_ - waited : left);
+  }
+}
+
+void WaitPort::show(int leftMs) {
+  const Wait now{true, (std::max(0, leftMs) + 999) / 1000, retry_, limit_};
+  Wait& shown = done_.wait;
+  if (shown.active && shown.secondsLeft == now.secondsLeft && shown.retry == now.retry &&
+      shown.retryLimit == now.retryLimit)
+    return;
+  shown = now;
+  if (progress_) progress_(done_);
+}
+
+void WaitPort::endWait() {
+  if (!done_.wait.active) return;
+  done_.wait = Wait{};
+  if (progress_) progress_(done_);
+}
+
+}  // namespace calclink
