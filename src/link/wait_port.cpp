@@ -6,8 +6,8 @@ namespace calclink {
 
 namespace {
 
-// A wait shorter than this shows nothing: an answer on a sound line comes
-// well within it.
+// A wait for an answer shorter than this shows nothing: an answer on a
+// sound line comes well within it.
 constexpr int kSliceMs = 1000;
 
 }  // namespace
@@ -22,11 +22,14 @@ int WaitPort::receive(int timeoutMs) {
     }
     left -= slice;
     waited += slice;
+    // A long wait shows from its first second on; a receive's first wait
+    // (in short reads while it sends its start characters) at once.
+    if (totalLeftMs_ >= 0) show(totalLeftMs_ - waited);
+    else if (left > 0) show(left);
     if (left <= 0) {
       if (totalLeftMs_ >= 0) totalLeftMs_ = std::max(0, totalLeftMs_ - waited);
       return kTimedOut;
     }
-    show(totalLeftMs_ >= 0 ? totalLeftMs_ - waited : left);
   }
 }
 
