@@ -217,6 +217,8 @@ std::string counted(int n, const char* one, const char* many) {
 // packets or blocks, the retries and, while the peer is waited for, how
 // long it may still take.
 std::string progressText(const calclink::Progress& p, bool xmodem) {
+  // Before anything came, the wait alone.
+  if (p.wait.active && p.packets == 0 && p.bytesDone == 0) return calclink::waitLine(p.wait);
   std::string line;
   if (p.bytesTotal > 0) {
     const size_t filled = std::min(p.bytesDone, p.bytesTotal) * 30 / p.bytesTotal;

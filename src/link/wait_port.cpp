@@ -24,8 +24,8 @@ int WaitPort::receive(int timeoutMs) {
     waited += slice;
     // A long wait shows from its first second on; a receive's first wait
     // (in short reads while it sends its start characters) at once.
-    if (totalLeftMs_ >= 0) show(totalLeftMs_ - waited);
-    else if (left > 0) show(left);
+    const int shownLeft = totalLeftMs_ >= 0 ? totalLeftMs_ - waited : left;
+    if (shownLeft > 0) show(shownLeft);
     if (left <= 0) {
       if (totalLeftMs_ >= 0) totalLeftMs_ = std::max(0, totalLeftMs_ - waited);
       return kTimedOut;
