@@ -13,6 +13,7 @@ constexpr int kSliceMs = 1000;
 }  // namespace
 
 int WaitPort::receive(int timeoutMs) {
+  if (!progress_) return line_.receive(timeoutMs);  // nobody to tell: one wait
   for (int left = timeoutMs, waited = 0;;) {
     const int slice = std::min(left, kSliceMs);
     const int c = line_.receive(slice);

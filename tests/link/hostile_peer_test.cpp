@@ -117,19 +117,27 @@ TEST(HostilePeer, EndlessDataEndsAtTheLimitOrAtAForbiddenCount) {
     size_t limit;
     std::string reason;
     int mostSent;  // the packets the receive sends at most: ACKs of the S, the F and Ds, then its E
+    bool second = false;  // the flood comes as a second file, after a first one of "abc"
   } rows[] = {
       {"counts of 94 up to 8 MB", counted94, 8u << 20,
        "The calculator sent more than 8388608 bytes, the most taken: nothing kept", 2 + (8 << 20) / 2820 + 2},
       {"plain data up to the editor's limit", std::string(88, 'x'), 2560,
        "The calculator sent more than 2560 bytes, the most taken: nothing kept", 2 + 2560 / 88 + 2},
       {"a count of 223", counted223, 8u << 20, "The calculator's data is garbled: a repeat count past 94", 3},
+      {"a second file, thrown away, is counted all the same", std::string(88, 'x'), 2560,
+       "The calculator sent more than 2560 bytes, the most taken: nothing kept", 5 + 2560 / 88 + 2, true},
   };
   for (const auto& row : rows) {
     ScriptedLine line({pk('S', 0, repeats)}, true);
     int seq = 0;
     line.otherwise = [&](const Bytes&) {
       ++seq;
-      return seq == 1 ? pk('F', 1, "BIG") : pk('D', seq, row.data);
+      if (seq == 1) return pk('F', 1, "BIG");
+      if (!row.second) return pk('D', seq, row.data);
+      if (seq == 2) return pk('D', 2, "abc");
+      if (seq == 3) return pk('Z', 3);
+      if (seq == 4) return pk('F', 4, "MORE");
+      return pk('D', seq, row.data);
     };
     calclink::Options options;
     options.maxFileBytes = row.limit;
@@ -137,7 +145,7 @@ TEST(HostilePeer, EndlessDataEndsAtTheLimitOrAtAForbiddenCount) {
     std::string name;
     const Outcome<calclink::KermitReceived> r = calclink::kermitReceive(line, file, name, nullptr, options);
     expectOutcome(r, line.runaway, row.reason, row.what);
-    EXPECT_TRUE(file.empty()) << row.what;
+    EXPECT_EQ(file.size(), row.second ? 3u : 0u) << row.what;
     EXPECT_LE(static_cast<int>(line.sent.size()), row.mostSent) << row.what;
     const SentPacket last = readSent(line.sent.back(), 1);
     EXPECT_EQ(last.type, 'E') << row.what;
