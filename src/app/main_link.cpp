@@ -1,6 +1,10 @@
 // telmix-link: a picture to or from the calculator's own Kermit or XModem,
 // over a terminal device (a USB cable, a serial port, an emulator's
 // pseudo-terminal).
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -42,9 +46,12 @@ constexpr const char* kUsageAfterBaud =
     "\n"
     "  --timeout S        seconds to wait for one packet or block (default 10)\n"
     "  --wait S           seconds a receive waits for the first packet (default 120)\n"
+    "  --max-size BYTES   the largest file receive and get take (default 8388608, 8 MB)\n"
     "  --help, --version\n"
-    "Defaults for all but --timeout and --wait come from ~/.config/telmix/telmix.conf\n"
-    "(com2 or com1, link, name, mode, baud), when it says so.\n";
+    "Defaults for all but --timeout, --wait and --max-size come from\n"
+    "~/.config/telmix/telmix.conf (com2 or com1, link, name, mode, baud), when it says so.\n"
+    "A packet or block is waited for --timeout seconds and sent again up to 10 times:\n"
+    "a calculator that stops answering is given up after about 110 s.\n";
 
 // The line speeds as --help gives them, the default marked.
 std::string baudChoices() {
@@ -57,6 +64,12 @@ std::string baudChoices() {
   return words;
 }
 
+// The most a receive takes unless --max-size says otherwise: far more
+// than any picture, far less than a peer that sends without end would fill.
+constexpr size_t kDefaultMaxFileBytes = 8u << 20;
+// The most of a peer's file name a line shows.
+constexpr size_t kShownNameMax = 60;
+
 struct Settings {
   std::string port = "/dev/ttyUSB0";
   calclink::Protocol protocol = calclink::Protocol::kermit;
@@ -64,6 +77,11 @@ struct Settings {
   bool binary = false;
   long baud = linespeed::kDesignedBaud;
   calclink::Options options;
+  // Where the port, the protocol and the name came from, as the start line
+  // says it: "--port", "TELMIX_COM2", "com2 of the settings file", "default".
+  std::string portFrom = "default", protocolFrom = "default", nameFrom = "default";
+
+  Settings() { options.maxFileBytes = kDefaultMaxFileBytes; }
 };
 
 // The defaults from telmix.conf, before the command line is read: the port
@@ -77,17 +95,50 @@ void applySettingsFile(Settings& settings) {
   // Each port as the editor finds it: TELMIX_COMn wins over the file.
   for (int n : {1, 2}) {
     const std::string device = devices::namedDevice("TELMIX_COM", n);
-    if (!device.empty()) settings.port = device;
+    if (device.empty()) continue;
+    settings.port = device;
+    const std::string variable = "TELMIX_COM" + std::to_string(n);
+    const char* named = std::getenv(variable.c_str());
+    settings.portFrom = named != nullptr && device == named ? variable : "com" + std::to_string(n) + " of the settings file";
   }
-  if (file.link == settingsfile::LinkKind::xmodem) settings.protocol = calclink::Protocol::xmodem;
+  if (file.link == settingsfile::LinkKind::xmodem) {
+    settings.protocol = calclink::Protocol::xmodem;
+    settings.protocolFrom = "link of the settings file";
+  } else if (file.link == settingsfile::LinkKind::kermit) {
+    settings.protocolFrom = "link of the settings file";
+  }
+  if (file.name != settings.name) settings.nameFrom = "name of the settings file";
   settings.name = file.name;
   settings.binary = file.mode == settingsfile::TransferMode::binary;
   if (linespeed::supported(file.baud)) settings.baud = file.baud;
 }
 
+// The line's terminal settings as they were before the transfer made it
+// raw, put back when it ends, so that a pseudo-terminal or a console port
+// is left as it was found (echo, line editing).
+struct SavedLineSettings {
+  bool saved = false;
+  termios before{};
+
+  void save(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return;
+    saved = ::tcgetattr(fd, &before) == 0;
+    ::close(fd);
+  }
+  void restore(const std::string& path) const {
+    if (!saved) return;
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return;
+    (void)::tcsetattr(fd, TCSANOW, &before);
+    ::close(fd);
+  }
+};
+
 // The protocols' byte port over the terminal device; Ctrl-C is the abort.
 struct TtyBytePort : calclink::BytePort {
   tty::Device device;
+  SavedLineSettings line;
   bool send(const uint8_t* data, size_t size) override { return tty::writeBytes(device, data, size); }
   int receive(int timeoutMs) override {
     // In slices, so that Ctrl-C is seen within a moment.
@@ -130,6 +181,8 @@ Outcome<> fileToSend(const std::string& path, bool binary, std::vector<uint8_t>&
 // The received file to OUT: as it came (cut at the object's end when a
 // block's padding follows it), or as a picture when OUT names PNG or PBM.
 Outcome<> writeReceived(const std::string& out, std::vector<uint8_t>& bytes, bool cut) {
+  // A file of no bytes holds no picture: OUT stays as it was.
+  if (bytes.empty()) return failure("the calculator sent an empty file (0 bytes), nothing written");
   const size_t extent = grobObjectExtent(bytes.data(), bytes.size());
   if (cut) {
     // XModem has no file length: without a whole GROB the end is not known.
@@ -155,20 +208,49 @@ Outcome<> writeReceived(const std::string& out, std::vector<uint8_t>& bytes, boo
   return writeFileWhole(out, std::vector<unsigned char>(bytes.begin(), bytes.end()));
 }
 
-// The bar on standard error while the transfer runs, when it is a terminal.
-calclink::ProgressFn progressBar() {
-  if (!tty::isTerminal(2)) return nullptr;
-  return [](const calclink::Progress& p) {
-    std::string bar;
-    if (p.bytesTotal > 0) {
-      const size_t filled = p.bytesDone * 30 / p.bytesTotal;
-      // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on a
-      // literal added to a temporary string.
-      bar.append("[").append(filled, '#').append(30 - filled, '.').append("] ");
-    }
-    const std::string total = p.bytesTotal ? std::string(" of ").append(std::to_string(p.bytesTotal)) : "";
-    std::fprintf(stderr, "\r%s%zu%s bytes, %d packets, %d retries ", bar.c_str(), p.bytesDone,
-                 total.c_str(), p.packets, p.retries);
+// "1 block", "2 retries": a count and its word.
+std::string counted(int n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// The progress line: a bar (once the size is known), the bytes, the
+// packets or blocks, the retries and, while the peer is waited for, how
+// long it may still take.
+std::string progressText(const calclink::Progress& p, bool xmodem) {
+  // Before anything came, the wait alone.
+  if (p.wait.active && p.packets == 0 && p.bytesDone == 0) return calclink::waitLine(p.wait);
+  std::string line;
+  if (p.bytesTotal > 0) {
+    const size_t filled = std::min(p.bytesDone, p.bytesTotal) * 30 / p.bytesTotal;
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on a
+    // literal added to a temporary string.
+    line.append("[").append(filled, '#').append(30 - filled, '.').append("] ");
+  }
+  line.append(std::to_string(p.bytesDone));
+  if (p.bytesTotal > 0) line.append(" of ").append(std::to_string(p.bytesTotal));
+  line.append(" bytes, ").append(xmodem ? counted(p.packets, "block", "blocks") : counted(p.packets, "packet", "packets"));
+  line.append(", ").append(counted(p.retries, "retry", "retries"));
+  if (p.wait.active) line.append(", ").append(calclink::waitLine(p.wait));
+  return line;
+}
+
+// The progress on standard error while the transfer runs: on a terminal a
+// line redrawn in place; otherwise (a log, a pipe) one plain line each time
+// a wait for the calculator begins or goes to another try.
+calclink::ProgressFn progressBar(bool xmodem) {
+  if (!tty::isTerminal(2)) {
+    return [last = calclink::Wait{}](const calclink::Progress& p) mutable {
+      const bool fresh = p.wait.active && (!last.active || last.retry != p.wait.retry);
+      last = p.wait;
+      if (fresh) std::fprintf(stderr, "telmix-link: %s\n", calclink::waitLine(p.wait).c_str());
+    };
+  }
+  return [xmodem, shown = size_t{0}](const calclink::Progress& p) mutable {
+    std::string line = progressText(p, xmodem);
+    const size_t length = line.size();
+    if (length < shown) line.append(shown - length, ' ');  // over the end of a longer line before
+    shown = length;
+    std::fprintf(stderr, "\r%s", line.c_str());
     std::fflush(stderr);
   };
 }
@@ -202,12 +284,15 @@ Outcome<Asked> readOptions(const std::vector<std::string>& args, Settings& setti
     } else if (a == "--port") {
       if (!value() || v.empty()) return failure("--port needs a device");
       settings.port = v;
+      settings.portFrom = "--port";
     } else if (a == "--protocol") {
       if (!value() || (v != "kermit" && v != "xmodem")) return failure("--protocol needs kermit or xmodem");
       settings.protocol = v == "kermit" ? calclink::Protocol::kermit : calclink::Protocol::xmodem;
+      settings.protocolFrom = "--protocol";
     } else if (a == "--name") {
       if (!value() || v.empty()) return failure("--name needs a variable name");
       settings.name = v;
+      settings.nameFrom = "--name";
     } else if (a == "--mode") {
       if (!value() || (v != "ascii" && v != "binary")) return failure("--mode needs ascii or binary");
       settings.binary = v == "binary";
@@ -221,6 +306,9 @@ Outcome<Asked> readOptions(const std::vector<std::string>& args, Settings& setti
     } else if (a == "--wait") {
       if (!value() || !number(v, 1, 86400, n)) return failure("--wait needs seconds from 1 to 86400");
       settings.options.firstWaitMs = static_cast<int>(n * 1000);
+    } else if (a == "--max-size") {
+      if (!value() || !number(v, 1, 1L << 30, n)) return failure("--max-size needs bytes from 1 to 1073741824");
+      settings.options.maxFileBytes = static_cast<size_t>(n);
     } else if (a.size() > 1 && a[0] == '-') {
       return failure("unknown option '" + a + "' (see --help)");
     } else {
@@ -247,18 +335,38 @@ const char* protocolName(const Settings& settings) {
   return settings.protocol == calclink::Protocol::kermit ? "Kermit" : "XModem";
 }
 
-// The line open at the settings' speed, Ctrl-C caught from here on.
+// What the transfer uses and where each came from, on standard error
+// before it starts: a protocol taken from the settings file is never a
+// surprise.
+void sayWhatIsUsed(const Settings& settings, bool sends) {
+  std::string line = std::string(protocolName(settings)) + " (" + settings.protocolFrom + ") on " + settings.port +
+                     " (" + settings.portFrom + ") at " + std::to_string(settings.baud) + " baud";
+  if (sends && settings.protocol == calclink::Protocol::kermit)
+    line += ", as " + settings.name + " (" + settings.nameFrom + ")";
+  if (sends) line += settings.binary ? ", binary" : ", ascii";
+  std::fprintf(stderr, "telmix-link: %s\n", line.c_str());
+}
+
+// The line open at the settings' speed, Ctrl-C caught from here on; its
+// settings before are kept to be put back.
 Outcome<> openLine(const Settings& settings, TtyBytePort& port) {
+  port.line.save(settings.port);
   if (Outcome<> opened = tty::openDevice(settings.port, settings.baud, port.device); !opened) return opened.failure();
   tty::catchInterrupts();
   return {};
 }
 
 // The last ACK must leave before the device is closed.
-void closeLine(TtyBytePort& port, const calclink::ProgressFn& progress) {
+void closeLine(TtyBytePort& port, const std::string& path, const calclink::ProgressFn& progress) {
   tty::drainOutput(port.device);
   tty::closeDevice(port.device);
-  if (progress) std::fputc('\n', stderr);
+  port.line.restore(path);
+  if (progress && tty::isTerminal(2)) std::fputc('\n', stderr);
+}
+
+// A transfer's failure names its protocol: "XModem: No answer from the calculator".
+int failTransfer(const Settings& settings, const std::string& reason) {
+  return fail(std::string(protocolName(settings)) + ": " + reason);
 }
 
 // send FILE: the picture, converted, stored on the calculator.
@@ -266,13 +374,14 @@ int sendCommand(const std::string& path, const Settings& settings) {
   const bool kermit = settings.protocol == calclink::Protocol::kermit;
   std::vector<uint8_t> file;
   if (const Outcome<> made = fileToSend(path, settings.binary, file); !made) return fail(made.reason());
+  sayWhatIsUsed(settings, true);
   TtyBytePort port;
   if (const Outcome<> line = openLine(settings, port); !line) return fail(line.reason());
-  const calclink::ProgressFn progress = progressBar();
+  const calclink::ProgressFn progress = progressBar(!kermit);
   const Outcome<> result = kermit ? calclink::kermitSend(port, settings.name, file, progress, settings.options)
                                    : calclink::xmodemSend(port, file, progress, settings.options);
-  closeLine(port, progress);
-  if (!result.ok()) return fail(result.reason());
+  closeLine(port, settings.port, progress);
+  if (!result.ok()) return failTransfer(settings, result.reason());
   std::printf("telmix-link: sent %s (%zu bytes) by %s\n", kermit ? settings.name.c_str() : path.c_str(),
               file.size(), protocolName(settings));
   return 0;
@@ -283,17 +392,21 @@ int keepReceived(const std::string& out, const std::string& name, std::vector<ui
                  const Settings& settings) {
   const bool kermit = settings.protocol == calclink::Protocol::kermit;
   if (const Outcome<> written = writeReceived(out, file, !kermit); !written) return fail(out + ": " + written.reason());
-  std::printf("telmix-link: received %s%s(%zu bytes) by %s into %s\n", name.c_str(), name.empty() ? "" : " ",
-              file.size(), protocolName(settings), out.c_str());
+  // XModem names no file: then only the bytes are said.
+  const std::string what = name.empty() ? std::to_string(file.size()) + " bytes"
+                                        : calclink::printableLine(name, kShownNameMax) + " (" +
+                                              std::to_string(file.size()) + " bytes)";
+  std::printf("telmix-link: received %s by %s into %s\n", what.c_str(), protocolName(settings), out.c_str());
   return 0;
 }
 
 // receive OUT: waits for the calculator's SEND (or XSEND).
 int receiveCommand(const std::string& out, const Settings& settings) {
   const bool kermit = settings.protocol == calclink::Protocol::kermit;
+  sayWhatIsUsed(settings, false);
   TtyBytePort port;
   if (const Outcome<> line = openLine(settings, port); !line) return fail(line.reason());
-  const calclink::ProgressFn progress = progressBar();
+  const calclink::ProgressFn progress = progressBar(!kermit);
   std::vector<uint8_t> file;
   std::string name;
   Outcome<> result;
@@ -304,20 +417,21 @@ int receiveCommand(const std::string& out, const Settings& settings) {
   } else {
     result = calclink::xmodemReceive(port, file, progress, settings.options);
   }
-  closeLine(port, progress);
-  if (!result.ok()) return fail(result.reason());
+  closeLine(port, settings.port, progress);
+  if (!result.ok()) return failTransfer(settings, result.reason());
   return keepReceived(out, name, file, settings);
 }
 
 // get NAME OUT: asks the calculator's Kermit SERVER for the variable.
 int getCommand(const std::string& name, const std::string& out, const Settings& settings) {
+  sayWhatIsUsed(settings, false);
   TtyBytePort port;
   if (const Outcome<> line = openLine(settings, port); !line) return fail(line.reason());
-  const calclink::ProgressFn progress = progressBar();
+  const calclink::ProgressFn progress = progressBar(false);
   std::vector<uint8_t> file;
   const Outcome<> result = calclink::kermitGet(port, name, file, progress, settings.options);
-  closeLine(port, progress);
-  if (!result.ok()) return fail(result.reason());
+  closeLine(port, settings.port, progress);
+  if (!result.ok()) return failTransfer(settings, result.reason());
   return keepReceived(out, name, file, settings);
 }
 

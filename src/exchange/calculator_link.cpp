@@ -58,7 +58,7 @@ struct ProgressLines {
     if (p.retries != 0) line += ", " + std::to_string(p.retries) + (p.retries == 1 ? " retry" : " retries");
     gfx::setFillColour(7);
     gfx::bar(1, 441, 470, 452);
-    messageBoxLine2(line);
+    messageBoxLine2(transferStatusLine(p, line));
     drawBar(std::min(p.bytesDone, total), total);
   }
   static void drawBar(size_t done, size_t total) {
@@ -223,10 +223,10 @@ GrobIoError receiveByProtocol() {
   std::vector<uint8_t> file;
   Outcome<> result;
   if (xmodem) {
-    result = calclink::xmodemReceive(port, file, progress);
+    result = calclink::xmodemReceive(port, file, progress, editorReceiveOptions());
   } else {
     // A calculator in its SERVER mode is asked for the picture by name.
-    calclink::Options options;
+    calclink::Options options = editorReceiveOptions();
     options.endAtIdleServer = true;
     std::string name;
     const Outcome<calclink::KermitReceived> received = calclink::kermitReceive(port, file, name, progress, options);
@@ -234,7 +234,7 @@ GrobIoError receiveByProtocol() {
     else if (received.value() == calclink::KermitReceived::peerIsIdleServer) {
       lines.what = "Kermit on " + portName() + ": asking the calculator's SERVER for " + settings.name;
       lines.begin();
-      result = calclink::kermitGet(port, settings.name, file, progress);
+      result = calclink::kermitGet(port, settings.name, file, progress, options);
     }
   }
   serial::endTransfer(activePort());

@@ -1,6 +1,11 @@
 #include "exchange/transfer_box.h"
 
+#include <algorithm>
+
 #include "editor/mouse.h"
+#include "exchange/grob_object.h"
+#include "exchange/grob_text.h"
+#include "image/grob_image.h"
 #include "platform/graphics.h"
 #include "ui/message_box.h"
 
@@ -58,4 +63,17 @@ void showTransferFault(const std::string& port, const std::string& device, const
   waitRelease();
   hidePointer();
   if (!advice.empty()) removeMessageBox();
+}
+
+calclink::Options editorReceiveOptions() {
+  constexpr size_t kHeaderLine = 80, kLineEnd = 2, kBlock = 128;
+  const size_t text = static_cast<size_t>(kGrobFileBytes) + kHeaderLine + kLineEnd * kGrobHeight;
+  const size_t largest = std::max(text, binaryGrobSize(kGrobWidth, kGrobHeight));
+  calclink::Options options;
+  options.maxFileBytes = (largest + kBlock - 1) / kBlock * kBlock;
+  return options;
+}
+
+std::string transferStatusLine(const calclink::Progress& progress, const std::string& counts) {
+  return progress.wait.active ? calclink::waitLine(progress.wait) : counts;
 }

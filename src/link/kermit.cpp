@@ -6,6 +6,7 @@
 #include "link/link.h"
 #include "link/reasons.h"
 #include "link/receive_states.h"
+#include "link/wait_port.h"
 
 namespace calclink {
 
@@ -14,16 +15,19 @@ namespace {
 // Packets of the wrong sequence (stale ACKs and NAKs, an idle server's
 // NAKs) taken on one try before it counts as a failed one.
 constexpr int kMaxStrayPackets = 8;
+// The most of a peer's error text or file name that a reason or the
+// progress shows: one line of the message box with the words around it.
+constexpr size_t kPeerTextMax = 60;
 
 struct Session {
-  BytePort& port;
   const Options& options;
   const ProgressFn& progress;
+  Progress done;
+  WaitPort port;
   KermitParams params;  // before the send-init exchange: the calculator's defaults
   int check = 1;        // the block check in use
-  Progress done;
 
-  Session(BytePort& p, const Options& o, const ProgressFn& f) : port(p), options(o), progress(f) {
+  Session(BytePort& p, const Options& o, const ProgressFn& f) : options(o), progress(f), port(p, done, f) {
     params.maxLen = kMaxBasicLen;
   }
 
@@ -47,13 +51,32 @@ struct Session {
     (void)sendPacket('E', seq, encodeText("Cancelled", room(check), params), check);
     return failure(kCancelledReason);
   }
-  // The words of the peer's error packet, as the reason its transfer ended.
+  // The words of the peer's error packet, as the reason its transfer
+  // ended: escaped and cut, since a peer may send anything there.
   std::string peerError(const KermitPacket& packet) const {
     std::string text;
     for (uint8_t b : decodeData(packet.data, params)) text += static_cast<char>(b);
-    return text.empty() ? "The calculator stopped the transfer" : "The calculator says: " + text;
+    return text.empty() ? "The calculator stopped the transfer"
+                        : "The calculator says: " + printableLine(text, kPeerTextMax);
+  }
+  // What we refuse of the peer, said to it in an error packet and to the
+  // user as the reason.
+  Failure refuse(int seq, const std::string& reason) {
+    (void)sendPacket('E', seq, encodeText(reason, room(check), params), check);
+    return failure(reason);
   }
 };
+
+// The parameters the peer's send-init and our answer settle, unless they
+// cannot work: an 8th-bit prefix that is the control prefix makes every
+// quoted byte ambiguous.
+Outcome<> settleWithPeer(Session& s, const std::string& theirs, const std::string& ours) {
+  const KermitParams settled = settleParams(theirs, ours);
+  if (settled.qbin != 0 && settled.qbin == settled.qctl)
+    return failure("The calculator's send-init is garbled: its 8th-bit prefix is its control prefix");
+  s.params = settled;
+  return {};
+}
 
 // The peer's answer to one of our packets: its ACK's data, or the words of
 // its error packet (a refusal, which ends a send but not a get's I).
@@ -66,12 +89,14 @@ struct Reply {
 // packet stands for this one's ACK (except for a send-init).
 Outcome<Reply> sendAndAwaitReply(Session& s, char type, int seq, const std::string& data, int checkType) {
   seq &= 63;
+  int refusals = 0;  // tries the peer answered with a NAK of this packet
   for (int attempt = 0; attempt <= s.options.retries; ++attempt) {
     if (attempt > 0) {
       ++s.done.retries;
       s.report();
     }
     if (Outcome<> sent = s.sendPacket(type, seq, data, checkType); !sent) return sent.failure();
+    s.port.awaitAnswer(attempt, s.options.retries);
     for (int stray = 0; stray < kMaxStrayPackets; ++stray) {
       KermitPacket reply;
       const ReadStatus status = readPacket(s.port, s.options.timeoutMs, checkType, reply);
@@ -81,10 +106,15 @@ Outcome<Reply> sendAndAwaitReply(Session& s, char type, int seq, const std::stri
       if (reply.type == 'E') return Reply{true, s.peerError(reply)};
       if (reply.type == 'Y' && reply.seq == seq) return Reply{false, reply.data};
       if (reply.type == 'N' && reply.seq == ((seq + 1) & 63) && type != 'S' && type != 'I') return Reply{};
-      if (reply.type == 'N' && reply.seq == seq) break;  // send again
+      if (reply.type == 'N' && reply.seq == seq) {  // send again
+        ++refusals;
+        break;
+      }
       // Anything else is stale: keep waiting for this packet's answer.
     }
   }
+  // A peer that NAKed every try did answer: it refused.
+  if (refusals > s.options.retries) return failure(s.done.packets == 0 ? kRefusedReason : kRefusedTriesReason);
   return failure(s.done.packets == 0 ? kNoAnswerReason : kReceiverStoppedReason);
 }
 
@@ -130,7 +160,8 @@ struct FileReceiver {
   int seq;                       // the sequence number waited for
   std::vector<uint8_t> lastAck;  // sent again when the peer's packet comes again
   KermitState state;
-  std::vector<uint8_t> current;  // the file coming now
+  std::vector<uint8_t> current;  // the first file while it comes
+  size_t incoming = 0;           // the bytes of the file coming now, kept or not
   bool kept = false;             // the first file is whole in file
   int failures = 0;              // bad packets and time-outs in a row
   int waited = 0;                // ms spent waiting for the first send-init
@@ -177,7 +208,7 @@ struct FileReceiver {
   // which goes with the new parameters but the old check.
   Outcome<> answerInit(const KermitPacket& p) {
     const std::string answer = answerSendInit(p.data, s.options);
-    s.params = settleParams(p.data, answer);
+    if (Outcome<> settled = settleWithPeer(s, p.data, answer); !settled) return s.refuse(seq, settled.reason());
     Outcome<> sent = ackPacket(seq, answer, 1);
     s.check = s.params.check;
     return sent;
@@ -186,18 +217,28 @@ struct FileReceiver {
   // An F: a file begins; the first one's name is the file's.
   Outcome<> openFile(const KermitPacket& p) {
     current.clear();
+    incoming = 0;
     if (!kept) {
       name.clear();
       for (uint8_t b : decodeData(p.data, s.params)) name += static_cast<char>(b);
-      s.done.file = name;
+      s.done.file = printableLine(name, kPeerTextMax);
     }
     return ackPacket(seq, "", s.check);
   }
 
+  // A D: its bytes, unless they are more than the receive takes (a peer
+  // that sends without end) or say what Kermit cannot (a repeat count past
+  // 94). The first file's bytes are kept; a later one's only counted.
   Outcome<> addData(const KermitPacket& p) {
-    const std::vector<uint8_t> bytes = decodeData(p.data, s.params);
-    current.insert(current.end(), bytes.begin(), bytes.end());
-    if (!kept) s.done.bytesDone = current.size();
+    Outcome<std::vector<uint8_t>> bytes = decodeChecked(p.data, s.params);
+    if (!bytes) return s.refuse(seq, "The calculator's data is garbled: " + bytes.reason());
+    incoming += bytes->size();
+    if (s.options.maxFileBytes != 0 && incoming > s.options.maxFileBytes)
+      return s.refuse(seq, tooLargeReason(s.options.maxFileBytes));
+    if (!kept) {
+      current.insert(current.end(), bytes->begin(), bytes->end());
+      s.done.bytesDone = current.size();
+    }
     return ackPacket(seq, "", s.check);
   }
 
@@ -239,6 +280,8 @@ struct FileReceiver {
 
   Outcome<KermitReceived> run() {
     while (state != KermitState::done) {
+      if (state == KermitState::waitingForInit) s.port.awaitFirst(s.options.firstWaitMs - waited);
+      else s.port.awaitAnswer(failures, s.options.retries);
       KermitPacket p;
       const ReadStatus status = readPacket(s.port, s.options.timeoutMs, s.check, p);
       if (status == ReadStatus::aborted) return s.aborted(seq);
@@ -280,7 +323,7 @@ Outcome<> offerInit(Session& s) {
 // sends again if the S comes again.
 Outcome<std::vector<uint8_t>> answerServerInit(Session& s, const KermitPacket& init) {
   const std::string answer = answerSendInit(init.data, s.options);
-  s.params = settleParams(init.data, answer);
+  if (Outcome<> settled = settleWithPeer(s, init.data, answer); !settled) return s.refuse(0, settled.reason());
   std::vector<uint8_t> ack = framePacket({'Y', 0, answer}, 1, s.params);
   if (!s.port.send(ack.data(), ack.size())) return failure(kLineGoneReason);
   s.check = s.params.check;
@@ -295,6 +338,7 @@ Outcome<std::vector<uint8_t>> requestFile(Session& s, const std::string& name) {
   for (int attempt = 0; attempt <= s.options.retries; ++attempt) {
     if (attempt > 0) ++s.done.retries;
     if (!s.port.send(request.data(), request.size())) return failure(kLineGoneReason);
+    s.port.awaitAnswer(attempt, s.options.retries);
     for (int stray = 0; stray < kMaxStrayPackets; ++stray) {
       KermitPacket reply;
       const ReadStatus status = readPacket(s.port, s.options.timeoutMs, 1, reply);

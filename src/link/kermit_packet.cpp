@@ -225,7 +225,11 @@ std::string encodeText(const std::string& text, size_t room, const KermitParams&
   return encodeData(bytes, at, room, params);
 }
 
-std::vector<uint8_t> decodeData(const std::string& data, const KermitParams& params) {
+namespace {
+
+// The bytes of a quoted data field; countPastField, when given, is set
+// when a repeat count says more than 94.
+std::vector<uint8_t> decodeField(const std::string& data, const KermitParams& params, bool* countPastField) {
   std::vector<uint8_t> out;
   size_t i = 0;
   auto next = [&]() -> int { return i < data.size() ? static_cast<uint8_t>(data[i++]) : -1; };
@@ -238,6 +242,10 @@ std::vector<uint8_t> decodeData(const std::string& data, const KermitParams& par
       if (n < 0) break;
       count = unChar(static_cast<uint8_t>(n));
       if (count < 0) count = 0;
+      if (count > kMaxField && countPastField) {
+        *countPastField = true;
+        break;
+      }
       c = next();
       if (c < 0) break;
     }
@@ -256,6 +264,19 @@ std::vector<uint8_t> decodeData(const std::string& data, const KermitParams& par
     out.insert(out.end(), static_cast<size_t>(count), static_cast<uint8_t>(c | high));
   }
   return out;
+}
+
+}  // namespace
+
+std::vector<uint8_t> decodeData(const std::string& data, const KermitParams& params) {
+  return decodeField(data, params, nullptr);
+}
+
+Outcome<std::vector<uint8_t>> decodeChecked(const std::string& data, const KermitParams& params) {
+  bool countPastField = false;
+  std::vector<uint8_t> bytes = decodeField(data, params, &countPastField);
+  if (countPastField) return failure("a repeat count past 94");
+  return bytes;
 }
 
 }  // namespace calclink

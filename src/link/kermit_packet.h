@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "link/link.h"
+#include "platform/outcome.h"
 
 namespace calclink {
 
@@ -66,5 +67,8 @@ std::string encodeData(const std::vector<uint8_t>& bytes, size_t& at, size_t roo
 std::string encodeText(const std::string& text, size_t room, const KermitParams& params);
 // The bytes of a quoted data field.
 std::vector<uint8_t> decodeData(const std::string& data, const KermitParams& params);
+// The same, refused when a repeat count says more than Kermit's 94 (a
+// count byte past '~'), which no sound peer sends.
+Outcome<std::vector<uint8_t>> decodeChecked(const std::string& data, const KermitParams& params);
 
 }  // namespace calclink

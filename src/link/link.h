@@ -38,17 +38,38 @@ struct BytePort {
 
 enum class Protocol { raw, kermit, xmodem };
 
+// A wait for the peer that has lasted past its first second, so that the
+// user sees what is waited for and how long it may still last.
+struct Wait {
+  bool active = false;
+  int secondsLeft = 0;  // of this wait: a packet's or block's, or a receive's first
+  int retry = 0;        // the resend this wait answers, 0 for the first try
+  int retryLimit = 0;   // 0 when the wait is no packet's try (a receive's first wait)
+};
+
 struct Progress {
-  std::string file;  // the file's name, once known (a receive learns it from the F packet)
+  std::string file;  // the file's name, once known (a receive learns it from the F packet), shown escaped
   size_t bytesDone = 0;
   size_t bytesTotal = 0;  // 0 when not known yet (a receive)
   int packets = 0;
   int retries = 0;
+  Wait wait;
 };
 using ProgressFn = std::function<void(const Progress&)>;
 
+// "waiting for the calculator: 12 s, retry 2 of 10", the line a wait shows.
+std::string waitLine(const Wait& wait);
+// What a peer sent as text (an error packet's words, a file name), fit for
+// one line of a terminal or the message box: control characters and bytes
+// past ASCII as \xNN, and cut with "..." past max characters.
+std::string printableLine(const std::string& text, size_t max);
+
 // The protocols' timing and choices. The defaults suit the calculator: its
-// Kermit is slow, so a packet is waited for 10 s and sent again up to 10 times.
+// Kermit is slow, so a packet is waited for 10 s and sent again up to 10
+// times: a peer that stops answering is given up after about 110 s (an
+// XModem sender waits twice as long for each answer, since its receiver
+// drives the resends, and counts each such wait as two tries). A receive
+// waits 120 s for the first packet or block.
 struct Options {
   int timeoutMs = 10000;     // one packet's or block's wait for an answer
   int retries = 10;          // resends of one packet or block after its first try
@@ -65,6 +86,10 @@ struct Options {
   // a plain Kermit receive (nothing is sent back): the caller then asks the
   // server for the file by name. Off, the NAK is waited past.
   bool endAtIdleServer = false;
+  // The largest file the caller can take, 0 for no limit: a receive that
+  // passes it ends at once, so that a peer that sends without end cannot
+  // fill the memory.
+  size_t maxFileBytes = 0;
 };
 
 // How a plain Kermit receive that did not fail ended.

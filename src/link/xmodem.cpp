@@ -8,6 +8,7 @@
 #include "link/link.h"
 #include "link/reasons.h"
 #include "link/receive_states.h"
+#include "link/wait_port.h"
 
 namespace calclink {
 
@@ -16,6 +17,17 @@ namespace {
 constexpr uint8_t kSoh = 0x01, kStx = 0x02, kEot = 0x04, kAck = 0x06, kNak = 0x15, kCan = 0x18;
 constexpr size_t kBlock = 128;
 constexpr const char* kPeerCancelledReason = "The calculator cancelled the transfer";  // its CANs
+// A calculator's XSEND answers the start character it takes at once (its
+// XModem is machine code), so a start character unanswered for this long
+// went to a sender that does not know it: the next one goes. A sender that
+// knows only NAK (lrzsz's sx ignores 'D') then loses no more than this.
+constexpr int kStartAnswerMs = 200;
+// An EOT alone is the end; one whose block's bytes follow at once was a
+// block number whose SOH the line lost. At the slowest line (1200 baud, 8
+// ms a byte) the next byte of a block comes well within this.
+constexpr int kEndQuietMs = 50;
+// The wait for the line to fall quiet after a spoilt block, before its NAK.
+constexpr int kQuietBeforeNakMs = 300;
 
 enum class Check { sum, crc, hpCrc };
 
@@ -48,9 +60,10 @@ Failure cancelled(BytePort& port) {
 
 // The receiver's start character says which check it wants: that check,
 // once it came.
-Outcome<Check> awaitStart(BytePort& port, const Options& options) {
+Outcome<Check> awaitStart(WaitPort& port, const Options& options) {
   int waited = 0;
   for (;;) {
+    port.awaitFirst(options.firstWaitMs - waited);
     const int c = port.receive(options.timeoutMs);
     if (c == kAborted) return cancelled(port);
     if (c == kLineGone) return failure(kLineGoneReason);
@@ -78,7 +91,7 @@ std::vector<uint8_t> blockFrame(const std::vector<uint8_t>& file, size_t b, Chec
 }
 
 // Sends one block until its ACK comes.
-Outcome<> sendBlock(BytePort& port, const std::vector<uint8_t>& frame, Progress& done, const ProgressFn& progress,
+Outcome<> sendBlock(WaitPort& port, const std::vector<uint8_t>& frame, Progress& done, const ProgressFn& progress,
                     const Options& options) {
   int cans = 0;
   for (int attempt = 0; attempt <= options.retries; ++attempt) {
@@ -87,14 +100,17 @@ Outcome<> sendBlock(BytePort& port, const std::vector<uint8_t>& frame, Progress&
       report(progress, done);
     }
     if (!port.send(frame.data(), frame.size())) return failure(kLineGoneReason);
+    port.awaitAnswer(attempt, options.retries);
     for (;;) {
       // The receiver drives the retries: after a bad block it waits for
       // the line to fall quiet, then NAKs. Our own timeout is twice its,
       // so that a resend never keeps its line busy; it only covers a lost
-      // NAK.
+      // NAK. Such a wait spans two of the receiver's, so it counts as two
+      // tries: a receiver gone silent is given up as soon as by Kermit.
       const int c = port.receive(2 * options.timeoutMs);
       if (c == kAborted) return cancelled(port);
       if (c == kLineGone) return failure(kLineGoneReason);
+      if (c == kTimedOut) ++attempt;
       if (c == kTimedOut || c == kNak || c == 'C' || c == 'D') break;
       if (c == kAck) return {};
       if (c == kCan && ++cans >= 2) return failure(kPeerCancelledReason);
@@ -105,15 +121,17 @@ Outcome<> sendBlock(BytePort& port, const std::vector<uint8_t>& frame, Progress&
 }
 
 // The end of the file: EOT until the receiver acknowledges it.
-Outcome<> sendEnd(BytePort& port, Progress& done, const Options& options) {
+Outcome<> sendEnd(WaitPort& port, Progress& done, const ProgressFn& progress, const Options& options) {
   for (int attempt = 0; attempt <= options.retries; ++attempt) {
     const uint8_t eot = kEot;
     if (!port.send(&eot, 1)) return failure(kLineGoneReason);
+    port.awaitAnswer(attempt, options.retries);
     const int c = port.receive(options.timeoutMs);
     if (c == kAck) return {};
     if (c == kAborted) return cancelled(port);
     if (c == kLineGone) return failure(kLineGoneReason);
     ++done.retries;
+    report(progress, done);
   }
   return failure("The calculator did not confirm the end of the file");
 }
@@ -139,7 +157,6 @@ struct BlockRead {
 // A receive: the sequence of blocks (run) over one read of the line at a
 // time (readBlock), the states and their moves xmodemReceiveMove's.
 struct BlockReceiver {
-  BytePort& port;
   std::vector<uint8_t>& file;
   const ProgressFn& progress;
   const Options& options;
@@ -149,6 +166,7 @@ struct BlockReceiver {
   const int startWaitMs;
   Check check;
   Progress done;
+  WaitPort port;
   XmodemState state = XmodemState::starting;
   size_t startIndex = 0;
   bool startDue = true;  // the next start character goes before the next read
@@ -156,9 +174,10 @@ struct BlockReceiver {
   uint8_t expected = 1;
 
   BlockReceiver(BytePort& p, std::vector<uint8_t>& f, const ProgressFn& pr, const Options& o)
-      : port(p), file(f), progress(pr), options(o),
+      : file(f), progress(pr), options(o),
         starts(o.xmodemStarts.empty() ? std::string(1, static_cast<char>(kNak)) : o.xmodemStarts),
-        startWaitMs(std::min(o.timeoutMs, 1000)), check(checkOf(static_cast<uint8_t>(starts[0]))) {}
+        startWaitMs(std::min(o.timeoutMs, kStartAnswerMs)), check(checkOf(static_cast<uint8_t>(starts[0]))),
+        port(p, done, pr) {}
 
   // What ended a wait, as the reason: a key cancels, as a key at any
   // other wait.
@@ -170,7 +189,7 @@ struct BlockReceiver {
   // After a fault: let the line fall quiet, then ask for the block again.
   Outcome<> nak() {
     for (int n = 0; n < 4096; ++n) {
-      const int c = port.receive(300);
+      const int c = port.receive(kQuietBeforeNakMs);
       if (c == kTimedOut) break;
       if (c < 0) return cut(c);
     }
@@ -197,14 +216,14 @@ struct BlockReceiver {
     return failure(kNothingCameReason);
   }
 
-  // A block missed or spoilt: counted, then asked for again.
-  Outcome<> askAgain(bool reportRetry) {
+  // A block missed or spoilt: counted and shown, then asked for again.
+  Outcome<> askAgain() {
     if (++failures > options.retries) {
       cancel(port);
       return failure(kSenderStoppedReason);
     }
     ++done.retries;
-    if (reportRetry) report(progress, done);
+    report(progress, done);
     return nak();
   }
 
@@ -243,6 +262,8 @@ struct BlockReceiver {
   // silence; a failure when the line went or the user's key came.
   Outcome<BlockRead> readBlock() {
     const bool started = state == XmodemState::inBlocks;
+    if (started) port.awaitAnswer(failures, options.retries);
+    else port.awaitFirst(options.firstWaitMs - waited);
     const int c = port.receive(started ? options.timeoutMs : startWaitMs);
     if (c == kAborted || c == kLineGone) return cut(c);
     if (c == kTimedOut) return BlockRead{XmodemEvent::silence};
@@ -259,7 +280,7 @@ struct BlockReceiver {
   // One read of the line after an EOT: a true end comes alone; an EOT with
   // more bytes after it was a block's byte whose SOH was lost on the line.
   Outcome<BlockRead> readAfterEnd() {
-    const int after = port.receive(300);
+    const int after = port.receive(kEndQuietMs);
     if (after == kAborted || after == kLineGone) return cut(after);
     return BlockRead{after == kTimedOut ? XmodemEvent::silence : XmodemEvent::noise};
   }
@@ -270,6 +291,11 @@ struct BlockReceiver {
     failures = 0;
     const uint8_t ack = kAck;
     if (read.frame[0] == expected) {
+      if (options.maxFileBytes != 0 && file.size() + read.size > options.maxFileBytes + kBlock) {
+        // The last block's padding is no part of the file: one block more.
+        cancel(port);
+        return failure(tooLargeReason(options.maxFileBytes));
+      }
       file.insert(file.end(), read.frame.begin() + 2, read.frame.begin() + 2 + static_cast<long>(read.size));
       ++expected;
       ++done.packets;
@@ -298,8 +324,8 @@ struct BlockReceiver {
     switch (action) {
       case A::nextStartCharacter: return nextStartCharacter();
       case A::takeBlock: return takeBlock(read);
-      case A::askAgain: return askAgain(true);
-      case A::askAgainAfterSilence: return askAgain(false);
+      case A::askAgain:
+      case A::askAgainAfterSilence: return askAgain();
       case A::countCancel:
         if (++cans < 2) return {};
         return failure(kPeerCancelledReason);
@@ -335,17 +361,18 @@ Outcome<> xmodemSend(BytePort& port, const std::vector<uint8_t>& file, const Pro
                      const Options& options) {
   Progress done;
   done.bytesTotal = file.size();
-  Outcome<Check> check = awaitStart(port, options);
+  WaitPort waiting(port, done, progress);
+  Outcome<Check> check = awaitStart(waiting, options);
   if (!check) return check.failure();
   const size_t blocks = (file.size() + kBlock - 1) / kBlock;
   for (size_t b = 0; b < blocks; ++b) {
     const std::vector<uint8_t> frame = blockFrame(file, b, check.value(), options);
-    if (Outcome<> sent = sendBlock(port, frame, done, progress, options); !sent) return sent;
+    if (Outcome<> sent = sendBlock(waiting, frame, done, progress, options); !sent) return sent;
     ++done.packets;
     done.bytesDone = std::min(file.size(), (b + 1) * kBlock);
     report(progress, done);
   }
-  return sendEnd(port, done, options);
+  return sendEnd(waiting, done, progress, options);
 }
 
 Outcome<> xmodemReceive(BytePort& port, std::vector<uint8_t>& file, const ProgressFn& progress,

@@ -258,6 +258,7 @@ long DosFile::read(void* buffer, long count) {
 
 bool DosFile::write(const void* buffer, long count) {
   if (!file_ || count < 0) return false;
+  if (count == 0) return true;  // an empty vector's data() may be null, which fwrite must not get
   errno = 0;
   const bool written = std::fwrite(buffer, 1, static_cast<size_t>(count), file_) == static_cast<size_t>(count);
   if (!written && failure_.empty()) failure_ = failureText(errno);

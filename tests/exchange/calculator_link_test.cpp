@@ -206,12 +206,12 @@ TEST_F(CalculatorLinkTest, AKeyStopsATransferWithTheProtocolsGoodbyeAndChangesNo
     const char* goodbye;  // how the program's bytes must end
   };
   // Kermit: after its send-init (a send) or nothing (a receive), an error
-  // packet. XModem: three CANs, after the receiver's "D" for a receive.
+  // packet. XModem: three CANs, after the receiver's start characters for a receive.
   const Case cases[] = {
       {"kermit", false, nullptr},
       {"kermit", true, nullptr},
       {"xmodem", false, "\x18\x18\x18"},
-      {"xmodem", true, "D\x18\x18\x18"},
+      {"xmodem", true, "\x18\x18\x18"},
   };
   const GrobImage before = workImage;
   const auto screenBefore = screen();
@@ -224,8 +224,8 @@ TEST_F(CalculatorLinkTest, AKeyStopsATransferWithTheProtocolsGoodbyeAndChangesNo
     const std::string sent = sentByProgram();
     if (c.goodbye == nullptr)
       EXPECT_EQ(packetTypes(sent), c.receive ? "E" : "SE") << c.link << " " << c.receive;
-    else
-      EXPECT_EQ(sent, c.goodbye) << c.link << " " << c.receive;
+    else  // a receive's start characters, D first and NAK in turn, come before
+      EXPECT_EQ(sent.substr(std::min(sent.size(), sent.find_first_not_of("D\x15"))), c.goodbye) << c.link << " " << c.receive;
     EXPECT_EQ(std::memcmp(before.pixels, workImage.pixels, sizeof before.pixels), 0);
     EXPECT_EQ(screen(), screenBefore) << "transfer box and message box gone";
     EXPECT_FALSE(serial::transferInProgress());

@@ -32,8 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   options.endAtIdleServer = (header & 16) != 0;
   const bool get = (header & 1) != 0;
   // The client's I and R each try once per retry, then the files' own
-  // retries; a plain receive waits for the first packet, then retries.
-  const long waitLimit = (get ? 3 : 1) * (options.retries + 1) + options.firstWaitMs / options.timeoutMs;
+  // retries; a plain receive waits for the first packet, then retries. With
+  // a progress to tell, each wait is read a second at a time.
+  const long waitLimit =
+      ((get ? 3 : 1) * (options.retries + 1) + options.firstWaitMs / options.timeoutMs) * (options.timeoutMs / 1000);
   FuzzLinkPort port(data + 1, size - 1, lineEndOf(header), waitLimit);
 
   std::vector<uint8_t> file;

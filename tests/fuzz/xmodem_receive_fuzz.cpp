@@ -34,10 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   calclink::Options options;
   const char* starts[] = {"D\x15", "\x15", "C", "D"};
   options.xmodemStarts = starts[header & 3];
-  // Each start character is waited for a second until the first block; after
+  // Each start character is waited for 200 ms until the first block; after
   // it each retry waits once for the block and once for the line to fall
   // quiet before its NAK.
-  const long waitLimit = options.firstWaitMs / 1000 + 2 * (options.retries + 1) + 1;
+  const long waitLimit = options.firstWaitMs / 200 + 2 * (options.retries + 1) + 1;
   FuzzLinkPort port(data + 1, size - 1, lineEndOf(header), waitLimit);
 
   std::vector<uint8_t> file;

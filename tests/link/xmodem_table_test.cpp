@@ -166,7 +166,7 @@ TEST(XmodemReceiveTable, EachStateAndWhatArrives) {
       {"a D to start: blocks and the EOT acked", {b1, b2, EOT}, "D ACK ACK ACK"},
       {"no answer to the D: a NAK to start", {kSilence, block(1, Kind::sum), block(2, Kind::sum), EOT},
        "D NAK ACK ACK ACK", "", Kind::sum},
-      {"nothing at all", {}, repeated("D NAK", 60) + " CAN", "Nothing came from the calculator"},
+      {"nothing at all", {}, repeated("D NAK", 300) + " CAN", "Nothing came from the calculator"},
       {"a sum block for the D: taken as a sum", {block(1, Kind::sum), block(2, Kind::sum), EOT}, "D ACK ACK ACK", "",
        Kind::sum},
       {"an HP CRC block for the NAK: taken as the HP CRC", {kSilence, b1, b2, EOT}, "D NAK ACK ACK ACK"},

@@ -94,3 +94,16 @@ fault link-xmodem-receive-failures-kept src/link/xmodem.cpp \
 fault link-xmodem-send-one-can src/link/xmodem.cpp \
   's/if (c == kCan && ++cans >= 2) return/if (c == kCan \&\& ++cans >= 1) return/' \
   "an XModem send gives up on a single CAN"
+
+fault link-repeat-count-past-94-taken src/link/kermit_packet.cpp \
+  's/if (count > kMaxField \&\& countPastField) {/if (count > 223 \&\& countPastField) {/' \
+  "a Kermit repeat count past 94 is decoded as given"
+fault link-receive-limit-ignored src/link/kermit.cpp \
+  's/if (s.options.maxFileBytes != 0 \&\& incoming > s.options.maxFileBytes)/if (s.options.maxFileBytes != 0 \&\& current.size() > s.options.maxFileBytes)/' \
+  "a Kermit receive counts only the kept file against its limit, so a second file grows without end"
+fault link-nak-flood-said-as-silence src/link/kermit.cpp \
+  's/if (refusals > s.options.retries) return/if (refusals > 2 * s.options.retries) return/' \
+  "a Kermit send NAKed at every try says no answer came"
+fault link-xmodem-receive-limit-off-by-a-block src/link/xmodem.cpp \
+  's/file.size() + read.size > options.maxFileBytes + kBlock/file.size() + read.size > options.maxFileBytes + 2 * kBlock/' \
+  "an XModem receive takes a block more than its limit allows"
