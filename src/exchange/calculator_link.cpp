@@ -102,7 +102,12 @@ bool openLine() {
   return true;
 }
 
-void showOpenFault() { showTransferFault(portName(), serial::devicePath(activePort()), "cannot be opened"); }
+// The cause in the box and what helps in the message box, as the raw link
+// says it (mended: every cause was said as "cannot be opened").
+void showOpenFault() {
+  const devices::OpenTrouble t = serial::openFailure(activePort());
+  showTransferFault(portName(), serial::devicePath(activePort()), t.cause, t.advice, t.fix);
+}
 
 }  // namespace
 
