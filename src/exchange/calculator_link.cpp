@@ -121,11 +121,14 @@ int EditorSerialPort::receive(int timeoutMs) {
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {
-    if (serial::byteReceived(port_)) return serial::readByte(port_);
+    // Mended: the keyboard comes first, so that a key (and the window, which
+    // the key test keeps alive) is seen at every byte of a flood; a waiting
+    // byte went first, and a key waited until the line fell quiet.
     if (keyWaiting()) {
       aborted_ = true;
       return calclink::kAborted;
     }
+    if (serial::byteReceived(port_)) return serial::readByte(port_);
     if (serial::deviceGone(port_)) return calclink::kLineGone;
     if (Clock::now() >= deadline) return calclink::kTimedOut;
     serial::waitForByte(port_, kWaitSliceMs);

@@ -7,7 +7,8 @@
 #include "link/link.h"
 
 // A wait keeps the window alive; a key waiting turns it into calclink::kAborted
-// (the key stays for the main loop to throw away). Sending is never stopped
+// (the key stays for the main loop to throw away). The keyboard is looked at
+// before every byte, so a line that never falls quiet cannot hold a key back. Sending is never stopped
 // by a key, so the error packet of an abort still goes out.
 class EditorSerialPort : public calclink::BytePort {
  public:

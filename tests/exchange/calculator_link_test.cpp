@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -317,6 +318,38 @@ TEST_F(CalculatorLinkTest, AReceiveShowsItsPacketsBytesRetriesAndBar) {
     EXPECT_EQ(width, 460 * bytes / kGrobFileBytes) << bar;
   }
   EXPECT_GT(bars.size(), 28u);
+}
+
+// A hostile calculator pours bytes in without end while a key waits: the
+// key stops the receive as it would on a quiet line (the key is left for the
+// main loop, no failure takes it), long before the flood would end.
+TEST_F(CalculatorLinkTest, AKeyStopsAReceiveWhileBytesPourIn) {
+  struct Case {
+    const char* link;
+    std::string flood;
+  };
+  const Case cases[] = {
+      {"kermit", kermitPacket(3, 'D', std::string(80, 'x'))},  // data before any send-init
+      {"xmodem", "C"},                                         // a receiver's start, from the sender
+  };
+  constexpr size_t kFloodLimit = size_t{4} << 20;
+  const GrobImage before = workImage;
+  for (const Case& c : cases) {
+    ASSERT_TRUE(settingsfile::applyOption("link", c.link).ok());
+    std::atomic<bool> stop{false};
+    size_t poured = 0;
+    std::thread calculator([&] { poured = calculator_.flood(c.flood, kFloodLimit, stop); });
+    setScript("wait 300\nkey Space\n");
+    EXPECT_TRUE(importGrob(true).ok()) << c.link;
+    stop = true;
+    calculator.join();
+    EXPECT_EQ(kbd::waitingBytes(), 1) << c.link << ": the key stopped the receive";
+    EXPECT_LT(poured, kFloodLimit) << c.link << ": the key was seen while the bytes poured in";
+    EXPECT_EQ(std::memcmp(before.pixels, workImage.pixels, sizeof before.pixels), 0) << c.link;
+    kbd::clearBuffer();
+    serial::closeAll();
+    sentByProgram();
+  }
 }
 
 }  // namespace
