@@ -16,6 +16,7 @@
 #include "platform/graphics.h"
 #include "platform/serial.h"
 #include "platform/settings_file.h"
+#include "ui/brief_message.h"
 #include "ui/message_box.h"
 #include "ui/window.h"
 
@@ -91,6 +92,20 @@ void finish(const Outcome<>& result, const EditorSerialPort& port) {
     return;
   }
   showLinkFailure(result.reason().empty() ? "the transfer failed" : result.reason());
+}
+
+// Mended: a transfer that went well ended as silently as one stopped by a
+// key. Now what went, or came, is said for a second or until the next key.
+std::string sentText(const std::string& name, size_t bytes) {
+  if (settingsfile::currentSettings().link == LinkKind::xmodem)
+    return "Sent " + std::to_string(bytes) + " bytes by XModem";  // the calculator names it itself
+  return "Sent " + name + " (" + std::to_string(bytes) + " bytes) by Kermit";
+}
+
+std::string receivedText(const std::string& name, size_t bytes) {
+  if (settingsfile::currentSettings().link == LinkKind::xmodem)
+    return "Received " + std::to_string(bytes) + " bytes by XModem";  // XModem carries no name
+  return "Received " + name + " (" + std::to_string(bytes) + " bytes)";
 }
 
 // The line at the settings' speed, with DTR and RTS on both ways, as the raw
@@ -200,6 +215,7 @@ void sendByProtocol(const std::string& fileText) {
   serial::endTransfer(activePort());
   box.restore();
   finish(result, port);
+  if (result.ok()) showBriefMessage(fitted(sentText(settings.name, file.size())));
 }
 
 GrobIoError receiveByProtocol() {
@@ -251,5 +267,7 @@ GrobIoError receiveByProtocol() {
   if (!result.ok() || port.aborted()) return {};
   // What arrived whole but is no 131 x 64 GROB is refused as L refuses it:
   // the I/O error box, the message box naming why.
-  return loadCalculatorFile(file);
+  if (Outcome<> loaded = loadCalculatorFile(file); !loaded) return loaded;
+  showBriefMessage(fitted(receivedText(lines.named.empty() ? settings.name : lines.named, file.size())));
+  return {};
 }
