@@ -132,18 +132,29 @@ bool EditorSerialPort::send(const uint8_t* data, size_t size) {
   return true;
 }
 
+bool EditorSerialPort::keyCame() {
+  lookedAt_ = std::chrono::steady_clock::now();
+  takenSinceLook_ = 0;
+  if (!keyWaiting()) return false;
+  aborted_ = true;
+  return true;
+}
+
 int EditorSerialPort::receive(int timeoutMs) {
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {
-    // Mended: the keyboard comes first, so that a key (and the window, which
-    // the key test keeps alive) is seen at every byte of a flood; a waiting
-    // byte went first, and a key waited until the line fell quiet.
-    if (keyWaiting()) {
-      aborted_ = true;
-      return calclink::kAborted;
+    // Mended: a waiting byte went first, and during a flood a key waited
+    // until the line fell quiet, the window unserved. The keyboard (and
+    // with it the window) is now looked at every few bytes or milliseconds
+    // whatever the line does, and at every turn when no byte waits.
+    const bool lookDue = takenSinceLook_ >= kKeyLookBytes || Clock::now() - lookedAt_ >= kKeyLookInterval;
+    if (lookDue && keyCame()) return calclink::kAborted;
+    if (serial::byteReceived(port_)) {
+      ++takenSinceLook_;
+      return serial::readByte(port_);
     }
-    if (serial::byteReceived(port_)) return serial::readByte(port_);
+    if (!lookDue && keyCame()) return calclink::kAborted;
     if (serial::deviceGone(port_)) return calclink::kLineGone;
     if (Clock::now() >= deadline) return calclink::kTimedOut;
     serial::waitForByte(port_, kWaitSliceMs);

@@ -1,5 +1,6 @@
-# A port's device made again, a device that is no terminal, how a transfer's
-# end and the transfer menu's port are said (see editor.sh for the form).
+# A port's device made again, a device that is no terminal, a key during a
+# flood, how a transfer's end and the transfer menu's port are said (see
+# editor.sh for the form).
 
 fault serial-old-device-kept src/platform/serial.cpp \
   's/ || !stillTheDevice(p, path)))/))/' \
@@ -13,3 +14,6 @@ fault brief-message-ten-seconds src/ui/brief_message.cpp \
 fault transfer-menu-message-stays src/exchange/transfer_menu.cpp \
   's/^  removeMessageBox();$//' \
   "the transfer menu's port and link stay in the message box after the menu closed"
+fault calc-link-key-only-on-a-quiet-line src/exchange/calculator_link.cpp \
+  's/const bool lookDue = takenSinceLook_ >= kKeyLookBytes || Clock::now() - lookedAt_ >= kKeyLookInterval;/const bool lookDue = false;/' \
+  "during a flood of bytes a key waits until the line falls quiet"
