@@ -13,6 +13,7 @@
 #include "platform/drop.h"
 #include "platform/host.h"
 #include "tools/pen.h"
+#include "ui/brief_message.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ void keyboardStep() {
   if (platform::takeCloseRequest()) {
     hidePointer();
     dropHistoryMessage();
+    dropBriefMessage();
     dispatchKey(kKeyEsc);
     afterKey();
     return;
@@ -62,6 +64,7 @@ void keyboardStep() {
   const uint16_t code = readKey();
   hidePointer();
   dropHistoryMessage();
+  dropBriefMessage();
   // Each key's command is a step of the picture's history of its own.
   endPictureStep();
   dispatchKey(code);
@@ -77,6 +80,7 @@ void dropStep() {
   if (!drop) return;
   hidePointer();
   dropHistoryMessage();
+  dropBriefMessage();
   endPictureStep();
   openDroppedPicture(*drop);
   endPictureStep();
@@ -125,6 +129,7 @@ void runMainLoopPass() {
   if (screenSaverEnabled) idleCheck();
   readoutCheck();
   expireHistoryMessage();
+  expireBriefMessage();
   keyboardStep();
   dropStep();
   // A pen stroke is one step, from the press on the canvas to the release;

@@ -16,6 +16,7 @@
 #include "platform/graphics.h"
 #include "platform/serial.h"
 #include "platform/settings_file.h"
+#include "ui/brief_message.h"
 #include "ui/message_box.h"
 #include "ui/window.h"
 
@@ -93,6 +94,20 @@ void finish(const Outcome<>& result, const EditorSerialPort& port) {
   showLinkFailure(result.reason().empty() ? "the transfer failed" : result.reason());
 }
 
+// Mended: a transfer that went well ended as silently as one stopped by a
+// key. Now what went, or came, is said for a second or until the next key.
+std::string sentText(const std::string& name, size_t bytes) {
+  if (settingsfile::currentSettings().link == LinkKind::xmodem)
+    return "Sent " + std::to_string(bytes) + " bytes by XModem";  // the calculator names it itself
+  return "Sent " + name + " (" + std::to_string(bytes) + " bytes) by Kermit";
+}
+
+std::string receivedText(const std::string& name, size_t bytes) {
+  if (settingsfile::currentSettings().link == LinkKind::xmodem)
+    return "Received " + std::to_string(bytes) + " bytes by XModem";  // XModem carries no name
+  return "Received " + name + " (" + std::to_string(bytes) + " bytes)";
+}
+
 // The line at the settings' speed, with DTR and RTS on both ways, as the raw
 // link's send leaves them: a cable or adapter that looks at them sees a
 // ready line whichever way the bytes go.
@@ -102,7 +117,12 @@ bool openLine() {
   return true;
 }
 
-void showOpenFault() { showTransferFault(portName(), serial::devicePath(activePort()), "cannot be opened"); }
+// The cause in the box and what helps in the message box, as the raw link
+// says it (mended: every cause was said as "cannot be opened").
+void showOpenFault() {
+  const devices::OpenTrouble t = serial::openFailure(activePort());
+  showTransferFault(portName(), serial::devicePath(activePort()), t.cause, t.advice, t.fix);
+}
 
 }  // namespace
 
@@ -112,15 +132,29 @@ bool EditorSerialPort::send(const uint8_t* data, size_t size) {
   return true;
 }
 
+bool EditorSerialPort::keyCame() {
+  lookedAt_ = std::chrono::steady_clock::now();
+  takenSinceLook_ = 0;
+  if (!keyWaiting()) return false;
+  aborted_ = true;
+  return true;
+}
+
 int EditorSerialPort::receive(int timeoutMs) {
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {
-    if (serial::byteReceived(port_)) return serial::readByte(port_);
-    if (keyWaiting()) {
-      aborted_ = true;
-      return calclink::kAborted;
+    // Mended: a waiting byte went first, and during a flood a key waited
+    // until the line fell quiet, the window unserved. The keyboard (and
+    // with it the window) is now looked at every few bytes or milliseconds
+    // whatever the line does, and at every turn when no byte waits.
+    const bool lookDue = takenSinceLook_ >= kKeyLookBytes || Clock::now() - lookedAt_ >= kKeyLookInterval;
+    if (lookDue && keyCame()) return calclink::kAborted;
+    if (serial::byteReceived(port_)) {
+      ++takenSinceLook_;
+      return serial::readByte(port_);
     }
+    if (!lookDue && keyCame()) return calclink::kAborted;
     if (serial::deviceGone(port_)) return calclink::kLineGone;
     if (Clock::now() >= deadline) return calclink::kTimedOut;
     serial::waitForByte(port_, kWaitSliceMs);
@@ -192,6 +226,7 @@ void sendByProtocol(const std::string& fileText) {
   serial::endTransfer(activePort());
   box.restore();
   finish(result, port);
+  if (result.ok()) showBriefMessage(fitted(sentText(settings.name, file.size())));
 }
 
 GrobIoError receiveByProtocol() {
@@ -243,5 +278,7 @@ GrobIoError receiveByProtocol() {
   if (!result.ok() || port.aborted()) return {};
   // What arrived whole but is no 131 x 64 GROB is refused as L refuses it:
   // the I/O error box, the message box naming why.
-  return loadCalculatorFile(file);
+  if (Outcome<> loaded = loadCalculatorFile(file); !loaded) return loaded;
+  showBriefMessage(fitted(receivedText(lines.named.empty() ? settings.name : lines.named, file.size())));
+  return {};
 }

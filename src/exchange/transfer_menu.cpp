@@ -4,7 +4,10 @@
 #include "editor/mouse.h"
 #include "editor/resource.h"
 #include "platform/graphics.h"
+#include "platform/serial.h"
+#include "platform/settings_file.h"
 #include "ui/buttons.h"
+#include "ui/message_box.h"
 #include "ui/window.h"
 
 const CellRect comCells[4] = {  // port cells in port order
@@ -27,6 +30,29 @@ void recolourCell(int port, int from, int to) {
 }
 
 int shownPort() { return comPortNumber >= 1 && comPortNumber <= 4 ? comPortNumber : 0; }
+
+const char* linkName() {
+  switch (settingsfile::currentSettings().link) {
+    case settingsfile::LinkKind::kermit: return "Kermit";
+    case settingsfile::LinkKind::xmodem: return "XModem";
+    case settingsfile::LinkKind::raw: break;
+  }
+  return "the raw link";
+}
+
+// While the menu is open the message box says what a transfer would use, the
+// menu itself being as designed: "COM2 is /dev/ttyUSB0, Kermit". A long
+// device keeps its end, which names it.
+void showPortDevice() {
+  constexpr size_t kLine = 58;
+  const int port = shownPort() != 0 ? shownPort() : 1;
+  const std::string head = "COM" + std::to_string(port) + " is ";
+  const std::string tail = std::string(", ") + linkName();
+  std::string device = serial::devicePath(port);
+  const size_t room = kLine - head.size() - tail.size();
+  if (device.size() > room) device = "..." + device.substr(device.size() - (room - 3));
+  messageBoxLine1(head + device + tail);
+}
 
 void drawLabels() {
   const std::vector<uint8_t> bits =
@@ -74,6 +100,7 @@ int runTransferMenu() {
   ScreenWindow window;
   window.save(200, 150, 422, 280);
   drawMenu();
+  showPortDevice();
   window.confineAndShow(311, 200);
 
   int result = kTransferLeft;
@@ -87,6 +114,7 @@ int runTransferMenu() {
       if (shownPort() != 0) recolourCell(shownPort(), 9, 7);
       comPortNumber = static_cast<uint8_t>(port);
       recolourCell(port, 7, 9);
+      showPortDevice();
       waitRelease();
       showPointer();
     }
@@ -102,6 +130,7 @@ int runTransferMenu() {
   }
   flushKeys();
   hidePointer();
+  removeMessageBox();
   confinePointer(0, 0, 639, 479);
   window.restore();
   return result;

@@ -11,4 +11,5 @@ extern const char* const comDigits[10];  // "1 2" (rows 0-4) and "3 4" (rows 5-9
 enum TransferChoice : int { kTransferLeft = 0, kTransferSend = 1, kTransferReceive = 2 };
 
 // Key H, icon 2: the button chosen, kTransferLeft when the menu was left.
+// Meanwhile the message box names the chosen port's device and the link.
 int runTransferMenu();

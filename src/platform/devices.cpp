@@ -69,6 +69,11 @@ OpenTrouble openTrouble(const std::string& path, int error, const std::string& v
   } else if (error == ENOENT || error == ENXIO || error == ENODEV) {
     t.cause = "cannot be opened";
     t.advice = "no such device or folder; " + variable + " names another";
+  } else if (error == ENOTTY || error == EISDIR) {
+    // Mended: a file, a pipe or /dev/zero opens but is no terminal; it was
+    // said as a device that cannot be opened.
+    t.cause = "not a serial device";
+    t.advice = "the device is no terminal; " + variable + " names another";
   } else {
     t.cause = "cannot be opened";
   }

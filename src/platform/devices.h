@@ -17,7 +17,8 @@ std::string namedDevice(const char* variablePrefix, int n);
 bool waitWritable(int fd, int milliseconds);
 
 // Why a device could not be opened, in words for the user: cause is short
-// ("permission denied", "cannot be opened"); advice and fix are message box
+// ("permission denied", "cannot be opened", "not a serial device" for a
+// file, a pipe or another device that is no terminal); advice and fix are message box
 // lines (empty when there is nothing to add). A permission failure names the
 // device's own group when that group may use it: "permission denied: add
 // your user to the group dialout", "(sudo usermod -aG dialout $USER, then log

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -58,6 +59,7 @@ Port& portOf(int port) { return ports[indexOf(port)]; }
 void closePort(Port& p) {
   if (p.fd >= 0) ::close(p.fd);
   p = Port{};
+  if (awaited >= 0 && &ports[awaited] == &p) awaited = -1;  // nothing waits on a closed port
 }
 
 // The time one byte takes on the line (start bit, 8 data bits, stop bit) at
@@ -66,6 +68,29 @@ long byteNanoseconds(int fd) {
   termios tio{};
   const long baud = ::tcgetattr(fd, &tio) == 0 ? linespeed::baudOf(::cfgetospeed(&tio)) : linespeed::kDesignedBaud;
   return kBitsPerByte * kNanosecondsPerSecond / baud;
+}
+
+// True when the open descriptor is still the device that path names, alive:
+// a pseudo-terminal made again by socat, or a USB adapter plugged back, is a
+// new device at the same path (another inode, or the same number on a device
+// whose old descriptor has hung up), and the old descriptor would write into
+// nothing or into the device the path named before.
+bool stillTheDevice(const Port& p, const std::string& path) {
+  struct stat named {};
+  struct stat open {};
+  if (::stat(path.c_str(), &named) != 0 || ::fstat(p.fd, &open) != 0) return false;
+  if (named.st_dev != open.st_dev || named.st_ino != open.st_ino || named.st_rdev != open.st_rdev) return false;
+  pollfd pfd{p.fd, 0, 0};
+  return ::poll(&pfd, 1, 0) == 0;  // any event here is a hang-up or an error
+}
+
+// The port's device opened afresh; false with errno set when it cannot be.
+bool openDevice(Port& p, const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return false;
+  p.fd = fd;
+  p.path = path;
+  return true;
 }
 
 }  // namespace
@@ -78,15 +103,12 @@ bool setLine(int port, long baud) {
   if (!linespeed::supported(baud)) return false;
   Port& p = portOf(port);
   const std::string path = devicePath(port);
-  if (p.fd >= 0 && (p.path != path || p.dropped)) closePort(p);
-  if (p.fd < 0) {
-    int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) {
-      openErrors[indexOf(port)] = errno;
-      return false;
-    }
-    p.fd = fd;
-    p.path = path;
+  // Mended: the device is looked at anew for every transfer, so one made
+  // again at the same path works at the first try.
+  if (p.fd >= 0 && (p.path != path || p.dropped || !stillTheDevice(p, path))) closePort(p);
+  if (p.fd < 0 && !openDevice(p, path)) {
+    openErrors[indexOf(port)] = errno;
+    return false;
   }
   p.stalled = false;
   p.dropped = false;

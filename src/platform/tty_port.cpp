@@ -32,11 +32,13 @@ Outcome<> openDevice(const std::string& path, long baud, Device& device) {
     const int cause = errno;
     const devices::OpenTrouble trouble = devices::openTrouble(path, cause, "--port");
     const bool denied = cause == EACCES || cause == EPERM;
+    if (cause == EISDIR) return failure(path + ": " + trouble.cause);
     return failure(path + ": " + (denied ? trouble.advice + " " + trouble.fix : std::strerror(cause)));
   }
   if (const Outcome<> raw = linespeed::setRaw(fd, baud); !raw) {
+    const bool noTerminal = errno == ENOTTY;
     ::close(fd);
-    return failure(path + ": " + raw.reason());
+    return failure(path + ": " + (noTerminal ? std::string("not a serial device") : raw.reason()));
   }
   device.fd = fd;
   return {};

@@ -20,7 +20,8 @@ struct Device {
 };
 
 // Opens path raw 8N1 at baud, one of linespeed::kRates; a failure says why
-// (the system's words).
+// (the system's words, or "not a serial device" for a file, a pipe, a
+// folder or another device that is no terminal).
 Outcome<> openDevice(const std::string& path, long baud, Device& device);
 void closeDevice(Device& device);
 // Writes all of the bytes (waiting while the device is full); false when

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +23,7 @@
 #include "platform/keyboard.h"
 #include "platform/serial.h"
 #include "platform/settings_file.h"
+#include "ui/brief_message.h"
 
 namespace {
 
@@ -83,6 +85,7 @@ class CalculatorLinkTest : public EditorFixture {
       for (int y = 0; y < kGrobHeight; ++y) workImage.at(x, y) = static_cast<uint8_t>((x + y) % 5 == 0);
   }
   void TearDown() override {
+    dropBriefMessage();  // a transfer that went well leaves its message for the main loop
     serial::closeAll();
     calculator_.close();
     ::unsetenv("TELMIX_COM2");
@@ -125,6 +128,44 @@ class CalculatorLinkTest : public EditorFixture {
     packets.push_back(kermitPacket(seq++ & 63, 'Z', ""));
     packets.push_back(kermitPacket(seq & 63, 'B', ""));
     return packets;
+  }
+
+  // A calculator that takes a file by Kermit: each packet of the program's
+  // answered with its ACK (the send-init's with the calculator's own
+  // parameters), until the program's break packet.
+  std::thread calculatorReceivesByKermit() {
+    return std::thread([this] {
+      std::string line;
+      for (char type = 0; type != 'B';) {
+        if (!calculator_.awaitInput(5000)) return;
+        line += calculator_.readAll(0);
+        const size_t soh = line.rfind('\x01');
+        if (soh == std::string::npos || line.find('\r', soh) == std::string::npos || line.size() < soh + 4) continue;
+        const int seq = line[soh + 2] - 32;
+        type = line[soh + 3];
+        calculator_.write(kermitPacket(seq, 'Y', type == 'S' ? "~* @-#N1" : ""));
+        line.clear();
+      }
+    });
+  }
+  // A calculator that takes a file by XModem: its start character "C",
+  // then each block and the end acknowledged.
+  std::thread calculatorReceivesByXmodem() {
+    return std::thread([this] {
+      calculator_.write("C");
+      std::string bytes;
+      for (;;) {
+        if (!calculator_.awaitInput(5000)) return;
+        bytes += calculator_.readAll(0);
+        if (bytes[0] == '\x04') {
+          calculator_.write("\x06");
+          return;
+        }
+        if (bytes.size() < 133) continue;
+        bytes.erase(0, 133);  // SOH, number, complement, 128 bytes, CRC-16
+        calculator_.write("\x06");
+      }
+    });
   }
 
   PtyPeer calculator_;
@@ -317,6 +358,69 @@ TEST_F(CalculatorLinkTest, AReceiveShowsItsPacketsBytesRetriesAndBar) {
     EXPECT_EQ(width, 460 * bytes / kGrobFileBytes) << bar;
   }
   EXPECT_GT(bars.size(), 28u);
+}
+
+// A hostile calculator pours bytes in without end while a key waits: the
+// key stops the receive as it would on a quiet line (the key is left for the
+// main loop, no failure takes it), long before the flood would end.
+TEST_F(CalculatorLinkTest, AKeyStopsAReceiveWhileBytesPourIn) {
+  struct Case {
+    const char* link;
+    std::string flood;
+  };
+  const Case cases[] = {
+      {"kermit", kermitPacket(3, 'D', std::string(80, 'x'))},  // data before any send-init
+      {"xmodem", "C"},                                         // a receiver's start, from the sender
+  };
+  constexpr size_t kFloodLimit = size_t{4} << 20;
+  const GrobImage before = workImage;
+  for (const Case& c : cases) {
+    ASSERT_TRUE(settingsfile::applyOption("link", c.link).ok());
+    std::atomic<bool> stop{false};
+    size_t poured = 0;
+    std::thread calculator([&] { poured = calculator_.flood(c.flood, kFloodLimit, stop); });
+    setScript("wait 300\nkey Space\n");
+    EXPECT_TRUE(importGrob(true).ok()) << c.link;
+    stop = true;
+    calculator.join();
+    EXPECT_EQ(kbd::waitingBytes(), 1) << c.link << ": the key stopped the receive";
+    EXPECT_LT(poured, kFloodLimit) << c.link << ": the key was seen while the bytes poured in";
+    EXPECT_EQ(std::memcmp(before.pixels, workImage.pixels, sizeof before.pixels), 0) << c.link;
+    kbd::clearBuffer();
+    serial::closeAll();
+    sentByProgram();
+  }
+}
+
+// A transfer that went well says so when its box has gone, in the message
+// box, for a second or until the next key: what went or came and its size.
+TEST_F(CalculatorLinkTest, ATransferThatWentWellIsSaidAfterItsBox) {
+  const std::string file = textObject("", 131, 64, 10, 3, 0, "");  // 2188 bytes
+  struct Case {
+    const char* link;
+    bool receive;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"kermit", true, "Received PIC (2188 bytes)"},
+      {"kermit", false, "Sent PIC (2211 bytes) by Kermit"},
+      {"xmodem", false, "Sent 2211 bytes by XModem"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(settingsfile::applyOption("link", c.link).ok());
+    std::thread calculator = c.receive ? calculatorSends(kermitSendOf(file))
+                             : std::string(c.link) == "kermit" ? calculatorReceivesByKermit()
+                                                               : calculatorReceivesByXmodem();
+    setScript("wait 20000\n");
+    EXPECT_TRUE((c.receive ? importGrob(true) : exportGrob(true)).ok()) << c.said;
+    calculator.join();
+    EXPECT_EQ(messageLineText(430), c.said);
+    EXPECT_EQ(vga::pixel(203, 154), 0) << c.said << ": the transfer box is gone";
+    dropBriefMessage();
+    EXPECT_EQ(vga::pixel(5, 440), 0) << c.said << ": a key takes the message box away";
+    serial::closeAll();
+    sentByProgram();
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 
 bool PtyPeer::open() {
@@ -41,4 +42,23 @@ std::string PtyPeer::readAll(int waitMs) {
     got.append(buffer, static_cast<size_t>(n));
   }
   return got;
+}
+
+size_t PtyPeer::flood(const std::string& pattern, size_t limit, const std::atomic<bool>& stop) {
+  std::string chunk;
+  while (chunk.size() < 512) chunk += pattern;
+  const int flags = ::fcntl(master_, F_GETFL);
+  ::fcntl(master_, F_SETFL, flags | O_NONBLOCK);
+  size_t written = 0;
+  while (written < limit && !stop) {
+    pollfd pfd{master_, POLLOUT, 0};
+    if (::poll(&pfd, 1, 10) <= 0) continue;  // full: look at stop again
+    if ((pfd.revents & POLLOUT) == 0) break;
+    const size_t at = written % pattern.size();
+    const ssize_t n = ::write(master_, chunk.data() + at, chunk.size() - at);
+    if (n > 0) written += static_cast<size_t>(n);
+    else if (errno != EAGAIN) break;
+  }
+  ::fcntl(master_, F_SETFL, flags);
+  return written;
 }

@@ -1,6 +1,8 @@
 // The calculator's end of a pseudo-terminal: the program opens the other
 // end as its serial device.
 #pragma once
+#include <atomic>
+#include <cstddef>
 #include <string>
 
 class PtyPeer {
@@ -16,6 +18,9 @@ class PtyPeer {
   std::string readAll(int waitMs = 100);
   // Waits up to waitMs for the program to send something.
   bool awaitInput(int waitMs);
+  // A hostile calculator: pattern again and again as fast as the line takes
+  // it, until stop is set or limit bytes have gone; the bytes written.
+  size_t flood(const std::string& pattern, size_t limit, const std::atomic<bool>& stop);
 
  private:
   int master_ = -1;

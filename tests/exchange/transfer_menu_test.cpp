@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "app/editor_fixture.h"
+#include "app/message_line.h"
 #include "editor/resource.h"
 #include "platform/script_steps.h"
+#include "platform/settings_file.h"
 
 namespace {
 
@@ -87,6 +91,40 @@ TEST_F(TransferMenuTest, DrawsTheLabelsOfTheResourceFile) {
     }
   EXPECT_GT(setBits, 100) << "the labels are drawn in the resource file";
   EXPECT_EQ(choose(script + kLeave), 0);
+}
+
+// While the menu is open the message box names the chosen port's device and
+// the link, anew when another port is clicked; it goes with the menu.
+TEST_F(TransferMenuTest, TheMessageBoxNamesThePortsDeviceAndTheLink) {
+  struct Case {
+    const char* link;
+    const char* words;
+    const char* com4;  // a long device keeps its end
+  };
+  const Case cases[] = {
+      {"raw", "the raw link", "COM4 is .../hp48/serial-line-of-the-emulator, the raw link"},
+      {"kermit", "Kermit", "COM4 is ...lators/hp48/serial-line-of-the-emulator, Kermit"},
+      {"xmodem", "XModem", "COM4 is ...lators/hp48/serial-line-of-the-emulator, XModem"},
+  };
+  ::setenv("TELMIX_COM2", "/dev/ttyUSB0", 1);
+  ::setenv("TELMIX_COM4", "/home/someone/.local/share/emulators/hp48/serial-line-of-the-emulator", 1);
+  const auto before = screen();
+  for (const Case& c : cases) {
+    ASSERT_TRUE(settingsfile::applyOption("link", c.link).ok());
+    comPortNumber = 2;
+    const std::string words = c.words;
+    EXPECT_EQ(choose("wait 20\n" + messageLineReads(430, "COM2 is /dev/ttyUSB0, " + words) + toCell(3) +
+                     "click left\nwait 20\n" + messageLineReads(430, "COM3 is /dev/ttyS2, " + words) + toCell(4) +
+                     "click left\nwait 20\n" +
+                     messageLineReads(430, c.com4) +
+                     kLeave),
+              0)
+        << c.link;
+    EXPECT_EQ(screen(), before) << c.link << ": the message box goes with the menu";
+  }
+  ::unsetenv("TELMIX_COM2");
+  ::unsetenv("TELMIX_COM4");
+  settingsfile::resetSettings();
 }
 
 }  // namespace

@@ -4,13 +4,17 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "platform/tty_port.h"
 
 namespace {
 
@@ -177,6 +181,131 @@ TEST(Serial, MissingDeviceIsReported) {
   EXPECT_EQ(serial::readByte(4), 0);
   serial::closeAll();
   ::unsetenv("TELMIX_COM4");
+}
+
+// A pseudo-terminal pair whose program end is reached through a link, as
+// socat's link= makes it: the calculator's end can be made again, and the
+// link then names the new device.
+class LinkedPty {
+ public:
+  explicit LinkedPty(std::string link) : link_(std::move(link)) {}
+  LinkedPty(const LinkedPty&) = delete;
+  LinkedPty& operator=(const LinkedPty&) = delete;
+  ~LinkedPty() {
+    close();
+    ::unlink(link_.c_str());
+  }
+  bool make() {
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return false;
+    ::unlink(link_.c_str());
+    return ::symlink(::ptsname(master_), link_.c_str()) == 0;
+  }
+  void close() {
+    if (master_ >= 0) ::close(master_);
+    master_ = -1;
+  }
+  // What arrived within a bounded wait (a bound against hanging only).
+  std::string read() {
+    std::string got;
+    pollfd pfd{master_, POLLIN, 0};
+    while (::poll(&pfd, 1, 200) > 0 && (pfd.revents & POLLIN) != 0) {
+      char buffer[64];
+      const ssize_t n = ::read(master_, buffer, sizeof buffer);
+      if (n <= 0) break;
+      got.append(buffer, static_cast<size_t>(n));
+    }
+    return got;
+  }
+  int master() const { return master_; }
+
+ private:
+  std::string link_;
+  int master_ = -1;
+};
+
+// One transfer's line setting and byte, then its end; true when it went out.
+bool transferByte(uint8_t byte) {
+  const bool sent = serial::setLine(4) && serial::writeByte(4, byte);
+  serial::endTransfer(4);
+  return sent;
+}
+
+// A device made again at the path of the port between two transfers (socat
+// restarted, an adapter plugged back) or while the old one is still there
+// (the link now names another): the next transfer goes to the new device at
+// its first try, never to the old one.
+TEST(Serial, ADeviceMadeAgainAtThePathIsTheOneTheNextTransferUses) {
+  const std::string link = "/tmp/telmix-serial-link-" + std::to_string(::getpid());
+  ::setenv("TELMIX_COM4", link.c_str(), 1);
+  struct Case {
+    const char* what;
+    bool oldGoes;  // the old pair is closed before the new one is made
+  };
+  for (const Case c : {Case{"made again after the old one went", true}, Case{"another one, the old one kept", false}}) {
+    LinkedPty calculator(link);
+    ASSERT_TRUE(calculator.make());
+    ASSERT_TRUE(transferByte('a')) << c.what;
+    EXPECT_EQ(calculator.read(), "a") << c.what;
+    if (c.oldGoes) calculator.close();  // a new pair may take the freed number
+    LinkedPty again(link);
+    ASSERT_TRUE(again.make());
+    EXPECT_TRUE(transferByte('b')) << c.what;
+    EXPECT_EQ(again.read(), "b") << c.what << ": the new device has the byte";
+    if (!c.oldGoes) {
+      EXPECT_EQ(calculator.read(), "") << c.what << ": nothing goes to the device the path named before";
+    }
+    serial::closeAll();
+  }
+  ::unsetenv("TELMIX_COM4");
+}
+
+// The calculator's end goes during a transfer and comes back: that transfer
+// says the line has gone, and the next one works at its first try.
+TEST(Serial, ADeviceRemovedDuringATransferFailsItAndTheNextWorks) {
+  const std::string link = "/tmp/telmix-serial-gone-" + std::to_string(::getpid());
+  ::setenv("TELMIX_COM4", link.c_str(), 1);
+  LinkedPty calculator(link);
+  ASSERT_TRUE(calculator.make());
+  ASSERT_TRUE(serial::setLine(4));
+  calculator.close();
+  ::unlink(link.c_str());
+  EXPECT_FALSE(serial::waitForByte(4, 2000));
+  EXPECT_TRUE(serial::deviceGone(4));
+  serial::endTransfer(4);
+  LinkedPty again(link);
+  ASSERT_TRUE(again.make());
+  EXPECT_TRUE(transferByte('c'));
+  EXPECT_EQ(again.read(), "c");
+  serial::closeAll();
+  ::unsetenv("TELMIX_COM4");
+}
+
+// A file, a pipe, /dev/zero or a folder as a port's device opens (or not)
+// but is no terminal: said as such, in the editor and in telmix-link alike.
+TEST(Serial, ADeviceThatIsNoTerminalIsNotASerialDevice) {
+  const std::string folder = "/tmp/telmix-not-serial-" + std::to_string(::getpid());
+  ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+  const std::string file = folder + "/file", fifo = folder + "/fifo";
+  ::close(::open(file.c_str(), O_CREAT | O_WRONLY, 0600));
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {std::string("/dev/zero"), file, fifo, folder}) {
+    ::setenv("TELMIX_COM4", path.c_str(), 1);
+    EXPECT_FALSE(serial::setLine(4)) << path;
+    EXPECT_FALSE(serial::transferInProgress()) << path;
+    const devices::OpenTrouble t = serial::openFailure(4);
+    EXPECT_EQ(t.cause, "not a serial device") << path;
+    EXPECT_EQ(t.advice, "the device is no terminal; TELMIX_COM4 names another") << path;
+    tty::Device device;
+    const Outcome<> opened = tty::openDevice(path, 9600, device);
+    EXPECT_EQ(opened.reason(), path + ": not a serial device");
+    tty::closeDevice(device);
+  }
+  serial::closeAll();
+  ::unsetenv("TELMIX_COM4");
+  ::unlink(file.c_str());
+  ::unlink(fifo.c_str());
+  ::rmdir(folder.c_str());
 }
 
 }  // namespace
