@@ -37,14 +37,16 @@ int orientationOfChunks(const std::vector<unsigned char>& file) {
   return kOrientationAsStored;
 }
 
-// The output size: shrunk to twice the fit at the least, never grown.
+// The output size: shrunk to twice the fit on one side and at least that on
+// the other, each side rounded to the nearest, so the picture keeps its
+// aspect as closely as whole pixels allow.
 void chooseScale(const WebPBitstreamFeatures& f, const ReadOptions& options, WebPDecoderConfig& config) {
   if (options.fitWidth <= 0 || options.fitHeight <= 0) return;
   const double factor = std::max(2.0 * options.fitWidth / f.width, 2.0 * options.fitHeight / f.height);
-  if (factor >= 1.0) return;
+  if (factor > 0.5) return;  // little to gain, and libwebp's rescaler would blur it
   config.options.use_scaling = 1;
-  config.options.scaled_width = std::max(1, static_cast<int>(std::ceil(f.width * factor)));
-  config.options.scaled_height = std::max(1, static_cast<int>(std::ceil(f.height * factor)));
+  config.options.scaled_width = std::max(2 * options.fitWidth, static_cast<int>(std::lround(f.width * factor)));
+  config.options.scaled_height = std::max(2 * options.fitHeight, static_cast<int>(std::lround(f.height * factor)));
 }
 
 struct WebpRows {
