@@ -151,7 +151,8 @@ Outcome<> decode(JpegRead& r, OrientingSink& sink, const ReadOptions& options, s
     else for (int x = 0; x < width; ++x) grey[x] = line[x];
     sink.row(y, grey.data());
   }
-  jpeg_finish_decompress(&cinfo);
+  // Every row is had: what follows (more scans, the end marker) is not read,
+  // so a fault there does not refuse a picture already shown.
   return {};
 }
 

@@ -53,7 +53,9 @@ constexpr const char* kNoRoomForPasses = "a PNG whose passes find no room in a t
 // colours, a few bits a sample become 8, 16 become 8 (rounded), tRNS becomes
 // alpha. The levels are taken as the file stores them, as every kind's are.
 void setUpSamples(PngRead& r) {
-  png_set_expand(r.png);
+  if (png_get_color_type(r.png, r.info) == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(r.png);
+  png_set_expand_gray_1_2_4_to_8(r.png);
+  if (png_get_valid(r.png, r.info, PNG_INFO_tRNS) != 0) png_set_tRNS_to_alpha(r.png);
   if (png_get_bit_depth(r.png, r.info) == 16) png_set_scale_16(r.png);
   png_read_update_info(r.png, r.info);
   r.channels = png_get_channels(r.png, r.info);

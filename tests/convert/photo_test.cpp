@@ -220,14 +220,23 @@ TEST_F(Photos, AWebpAndAHeicAreTurnedToo) {
     for (int x = 0; x < got.width; ++x) ASSERT_EQ(got.at(x, y), png.at(y, kBaseHeight - 1 - x)) << x << "," << y;
 }
 
-TEST_F(Photos, AGifsTransparentColourIsPaper) {
-  // Black made transparent: the diagonal and the corner become white.
-  ASSERT_TRUE(run("convert base.png -transparent black t.gif"));
-  const GreyPicture got = picture("t.gif");
-  ASSERT_EQ(got.width, kBaseWidth);
-  EXPECT_EQ(got.at(0, 0), 255.0f);
-  EXPECT_EQ(got.at(20, 20), 255.0f);
-  EXPECT_EQ(got.at(20, 5), picture("base.png").at(20, 5));
+TEST_F(Photos, ATransparentColourIsPaper) {
+  // Black made transparent: the diagonal and the corner become white. A
+  // GIF's transparent index and a colour PNG's tRNS chunk alike.
+  const Fixture kinds[] = {
+      {"t.gif", "convert", "convert base.png -transparent black t.gif"},
+      {"t.png", "pnmtopng", "pnmtopng -force -transparent black base.ppm > t.png"},
+  };
+  const GreyPicture png = picture("base.png");
+  for (const Fixture& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    ASSERT_TRUE(run(kind.command));
+    const GreyPicture got = picture(kind.name);
+    ASSERT_EQ(got.width, kBaseWidth);
+    EXPECT_EQ(got.at(0, 0), 255.0f);
+    EXPECT_EQ(got.at(20, 20), 255.0f);
+    EXPECT_EQ(got.at(20, 5), png.at(20, 5));
+  }
 }
 
 TEST_F(Photos, ABigJpegIsShrunkWhileItIsDecodedToTwiceTheFit) {

@@ -45,13 +45,13 @@ fault pcx-runs-end-with-the-line src/convert/read_pcx.cpp \
 
 # PNG.
 fault png-trns-ignored src/convert/read_png.cpp \
-  's/ || png_get_valid(r.png, r.info, PNG_INFO_tRNS) != 0;/;/' \
+  's/  if (png_get_valid(r.png, r.info, PNG_INFO_tRNS) != 0) png_set_tRNS_to_alpha(r.png);//' \
   "a PNG whose transparency is a tRNS chunk is read as if it had no alpha"
 fault png-interlace-column-shift src/convert/read_png.cpp \
   's/>> PNG_PASS_ROW_SHIFT(p))/>> PNG_PASS_COL_SHIFT(p))/' \
   "an interlaced PNG's rows are found in their pass by the column shift"
-fault png-alpha-over-black src/convert/read_png.cpp \
-  's/grey \* alpha + 255.0f \* (1.0f - alpha)/grey * alpha/' \
+fault png-alpha-over-black src/convert/read_picture.cpp \
+  's/level \* (a \/ 255.0f) + 255.0f \* (1.0f - a \/ 255.0f)/level * (a \/ 255.0f)/' \
   "a PNG's transparency is laid over black"
 
 # GROBs.
