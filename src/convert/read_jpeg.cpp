@@ -7,6 +7,7 @@
 #include <cstdio>
 // jpeglib.h leans on size_t and FILE being declared before it.
 #include <jpeglib.h>
+#include <jerror.h>
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -119,6 +120,9 @@ Outcome<> decode(JpegRead& r, OrientingSink& sink, const ReadOptions& options, s
                  std::vector<unsigned char>& line, std::vector<unsigned char>& rgb) {
   jpeg_decompress_struct& cinfo = r.cinfo;
   if (setjmp(r.escape)) {
+    // A progressive file's coefficients past kMaxJpegMemory would need a
+    // backing store, which this build of libjpeg does not have.
+    if (r.errors.msg_code == JERR_NO_BACKING_STORE) return failure("a progressive JPEG too large to convert");
     if (!r.headerRead) return failure(std::string("not a readable JPEG (") + r.message + ")");
     return failure(std::string("a damaged JPEG (") + r.message + ")");
   }

@@ -210,7 +210,7 @@ TEST_F(Photos, EveryOrientationIsTurnedAsImageMagickTurnsIt) {
   }
 }
 
-TEST_F(Photos, AWebpAndAHeicAreTurnedToo) {
+TEST_F(Photos, AWebpIsTurnedByItsExifToo) {
   if (!haveTool("exiftool") || !haveTool("cwebp")) GTEST_SKIP() << "exiftool or cwebp is missing, so is the fixture";
   ASSERT_TRUE(run("cwebp -quiet -lossless base.png -o o.webp && exiftool -q -overwrite_original -n -Orientation=6 o.webp"));
   const GreyPicture got = picture("o.webp"), png = picture("base.png");
