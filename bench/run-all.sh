@@ -18,6 +18,8 @@ done < <(find "$build" -maxdepth 2 -type f -name '*_bench' -perm -u+x | sort)
 [ "$found" -eq 1 ] || { echo "no *_bench programs under $build" >&2; status=1; }
 echo "== telmix-convert: peak memory and time beside a bare libpng decode"
 bash "$(dirname "$0")/convert-memory.sh" "$build" || status=1
+echo "== telmix-convert on photos, beside vipsthumbnail, djpeg, dwebp and heif-convert"
+bash "$(dirname "$0")/photo-bench.sh" "$build" || status=1
 echo "== telmix-link at 9600 baud, beside C-Kermit and lrzsz"
 python3 "$(dirname "$0")/link_bench.py" "$build" || status=1
 echo "== start-up and memory"

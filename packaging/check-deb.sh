@@ -16,4 +16,9 @@ shots=$(cd "$(dirname "$0")/../data/screenshots" && pwd)
 for url in $(sed -n 's|.*<image[^>]*>\(.*\)</image>.*|\1|p' "$work"/usr/share/metainfo/*.metainfo.xml); do
   [ -e "$shots/$(basename "$url")" ] || { echo "check-deb: no data/screenshots/$(basename "$url")" >&2; exit 1; }
 done
+# The converter's photo readers' libraries are Depends, as dpkg-shlibdeps finds them.
+depends=$(dpkg-deb -f "$deb" Depends)
+for lib in libjpeg62-turbo libwebp7 libgif7 libtiff6 libheif1 libexif12; do
+  case "$depends" in *"$lib"*) ;; *) echo "check-deb: Depends lacks $lib: $depends" >&2; exit 1 ;; esac
+done
 echo "check-deb: $(basename "$deb") passes lintian and appstreamcli"

@@ -18,8 +18,9 @@ set(CPACK_PACKAGE_DESCRIPTION
   "zoomed, saved as the calculator's ASCII GROB file or sent to it over a\n"
   "serial cable.\n"
   "\n"
-  "Also included: telmix-convert, which turns PNG, PBM and PCX pictures into\n"
-  "GROBs and back, telmix-link, which sends GROBs to the calculator and gets\n"
+  "Also included: telmix-convert, which turns photos (JPEG, PNG, WebP, GIF,\n"
+  "BMP, TIFF, HEIC, AVIF) and PBM and PCX pictures into GROBs and back,\n"
+  "telmix-link, which sends GROBs to the calculator and gets\n"
   "them back by its own Kermit or XModem, and telmix-play, which runs the\n"
   "editor without a window from a script of keys and clicks.")
 string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})

@@ -16,6 +16,10 @@ packages+=(xclip libx11-dev)
 # The window as a native Wayland client: weston, drawing with the CPU inside
 # the test's Xvfb, is the compositor of the Wayland smoke test.
 packages+=(weston)
+# The converter's photo readers (JPEG, WebP, GIF, TIFF, HEIC/AVIF, EXIF), the
+# tools that make its test fixtures, and the peers of its bench.
+packages+=(libjpeg62-turbo-dev libwebp-dev libgif-dev libtiff-dev libheif-dev libexif-dev
+           webp libheif-examples libavif-bin libimage-exiftool-perl libjpeg-turbo-progs libvips-tools)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -80,16 +80,38 @@ Outcome<> ByteSource::makeSeekable() {
   return {};
 }
 
+Outcome<> ByteSource::seekable() {
+  if (spool_ == nullptr && !seekable_) {
+    if (Outcome<> made = makeSeekable(); !made) return made;
+    seekable_ = true;
+  }
+  return {};
+}
+
+Outcome<size_t> ByteSource::readAt(size_t at, unsigned char* into, size_t count) {
+  if (file_ == nullptr) {
+    const size_t size = std::min(memorySize_, kMaxFileBytes);
+    const size_t n = at >= size ? 0 : std::min(count, size - at);
+    if (n > 0) std::memcpy(into, memory_ + at, n);
+    return n;
+  }
+  if (Outcome<> made = seekable(); !made) return made.failure();
+  if (at < origin_) return failure("the input cannot seek back");
+  const size_t limit = kMaxFileBytes > at ? kMaxFileBytes - at : 0;
+  size_t n = 0;
+  if (std::fseek(file_, static_cast<long>(at - origin_), SEEK_SET) == 0) n = std::fread(into, 1, std::min(count, limit), file_);
+  if (std::ferror(file_)) failed_ = true;
+  if (std::fseek(file_, static_cast<long>(taken_ - origin_), SEEK_SET) != 0) return failure("the input cannot seek back");
+  return n;
+}
+
 Outcome<size_t> ByteSource::tail(size_t count, unsigned char* into) {
   if (file_ == nullptr) {
     if (memorySize_ < count) return failure("the input is shorter than its tail");
-    std::memcpy(into, memory_ + memorySize_ - count, count);
+    if (count > 0) std::memcpy(into, memory_ + memorySize_ - count, count);
     return memorySize_;
   }
-  if (spool_ == nullptr && !seekable_) {
-    if (Outcome<> seekable = makeSeekable(); !seekable) return seekable.failure();
-    seekable_ = true;
-  }
+  if (Outcome<> made = seekable(); !made) return made.failure();
   // Offsets in the file are the input's less origin_ (a spool starts there).
   if (std::fseek(file_, 0, SEEK_END) != 0) return failure("the input cannot be sized");
   const long size = std::ftell(file_);
@@ -98,7 +120,7 @@ Outcome<size_t> ByteSource::tail(size_t count, unsigned char* into) {
   bool ok = total >= count + origin_ && total <= kMaxFileBytes;
   if (total > kMaxFileBytes) tooLarge_ = true;
   ok = ok && std::fseek(file_, static_cast<long>(total - count - origin_), SEEK_SET) == 0 &&
-       std::fread(into, 1, count, file_) == count;
+       (count == 0 || std::fread(into, 1, count, file_) == count);
   // Back to where the buffer ends.
   if (std::fseek(file_, static_cast<long>(taken_ - origin_), SEEK_SET) != 0) return failure("the input cannot seek back");
   if (!ok) return failure("the input's tail cannot be read");

@@ -43,6 +43,13 @@ class ByteSource {
   // cannot seek is first copied to a temporary file. Fails when that fails
   // or there are fewer bytes.
   Outcome<size_t> tail(size_t count, unsigned char* into);
+  // Up to count bytes from the input's offset `at`, the place reached left
+  // as it is (a stream is copied as for tail); fewer past the end. A kind
+  // whose parts lie anywhere in the file (TIFF, a BMP stored bottom up)
+  // reads them so.
+  Outcome<size_t> readAt(size_t at, unsigned char* into, size_t count);
+  // The number of bytes in the whole input, as tail finds it.
+  Outcome<size_t> size() { return tail(0, nullptr); }
 
   bool tooLarge() const { return tooLarge_; }
   bool failed() const { return failed_; }  // the device reported an error
@@ -51,6 +58,7 @@ class ByteSource {
  private:
   bool refill();
   Outcome<> makeSeekable();
+  Outcome<> seekable();
 
   const unsigned char* memory_ = nullptr;
   size_t memorySize_ = 0;

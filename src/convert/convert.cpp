@@ -64,7 +64,7 @@ class GrobInkSink final : public RowSink {
 // The picture in ink and paper: a GROB at its own size unless a size is
 // asked for (or the editor's size is required), anything else fitted.
 Outcome<> readMono(std::FILE* file, int width, int height, bool grobKeepsSize, FitMode fit, const MonoOptions& mono,
-                   MonoPicture& picture) {
+                   bool orient, MonoPicture& picture) {
   ByteSource source(file);
   // The kind told as readPicture tells it, so that whatever it reads as a
   // GROB keeps its size.
@@ -74,7 +74,10 @@ Outcome<> readMono(std::FILE* file, int width, int height, bool grobKeepsSize, F
     return readPicture(source, sink);
   }
   PictureFitter fitter(width, height, fit);
-  if (Outcome<> read = readPicture(source, fitter); !read) return read;
+  ReadOptions options;
+  options.orient = orient;
+  options.fitWidth = width, options.fitHeight = height;
+  if (Outcome<> read = readPicture(source, fitter, options); !read) return read;
   greyToMono(fitter.fitted(), mono, picture);
   return {};
 }
@@ -95,7 +98,7 @@ Outcome<> readRequested(const ConvertRequest& request, MonoPicture& picture) {
   Outcome<> read = openInput(request.input, true, input);
   if (read)
     read = readMono(input.file, sized ? request.width : kGrobWidth, sized ? request.height : kGrobHeight, !sized,
-                    request.fit, request.mono, picture);
+                    request.fit, request.mono, request.orient, picture);
   if (!read) return naming(request.input == "-" ? "standard input" : request.input, read);
   return {};
 }
@@ -107,7 +110,7 @@ Outcome<> pictureFromFile(const std::string& path, FitMode fit, const MonoOption
   Input input;
   MonoPicture picture;
   Outcome<> read = openInput(path, false, input);
-  if (read) read = readMono(input.file, kGrobWidth, kGrobHeight, false, fit, mono, picture);
+  if (read) read = readMono(input.file, kGrobWidth, kGrobHeight, false, fit, mono, true, picture);
   if (!read) return naming(path, read);
   image = grobImageOf(picture);
   return {};

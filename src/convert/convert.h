@@ -20,6 +20,7 @@ struct ConvertRequest {
   FitMode fit = FitMode::fit;
   MonoOptions mono;
   bool force = false;
+  bool orient = true;  // false: --no-orient, a photo's pixels as stored
   // The size made; 0 x 0: a GROB keeps its own, any other picture becomes
   // the editor's 131 x 64.
   int width = 0, height = 0;

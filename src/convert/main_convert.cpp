@@ -16,8 +16,10 @@ constexpr const char* kUsage =
     "Turns a picture into the HP48's 131 x 64 GROB (as Telmix saves it) or a GROB of any size,\n"
     "or a GROB into PNG or PBM at its own size.\n"
     "\n"
-    "Reads PNG, PBM/PGM/PPM, PCX (1-bit, 16-colour, 256-colour, 24-bit), ASCII GROB files of any\n"
-    "size and binary GROB objects (HPHP48-, HPHP49-). Writes a GROB file (.grb, .grob, .txt), the\n"
+    "Reads JPEG, PNG, WebP, GIF (its first frame), BMP, TIFF, HEIC and AVIF photos, PBM/PGM/PPM,\n"
+    "PCX (1-bit, 16-colour, 256-colour, 24-bit), ASCII GROB files of any size and binary GROB\n"
+    "objects (HPHP48-, HPHP49-), each told by its first bytes; a photo is turned the right way up\n"
+    "as its EXIF orientation (or HEIF's own) says. Writes a GROB file (.grb, .grob, .txt), the\n"
     "binary object of a binary transfer (.hp), PNG or PBM, as OUT's extension says.\n"
     "IN - reads standard input, OUT - writes standard output (give --to); a device, a FIFO or a\n"
     "terminal as OUT is written straight through.\n"
@@ -35,6 +37,7 @@ constexpr const char* kUsage =
     "  --dither none    a threshold, no dither (the default)\n"
     "  --invert         swap ink and paper\n"
     "  --gamma G        lighten (G > 1) or darken (G < 1) the mid-tones first\n"
+    "  --no-orient      keep a photo's pixels as stored, whatever its orientation says\n"
     "  --force          replace OUT if it exists\n"
     "  --help, --version\n";
 
@@ -93,6 +96,8 @@ int main(int argc, char** argv) {
       request.mono.invert = true;
     } else if (a == "--force") {
       request.force = true;
+    } else if (a == "--no-orient") {
+      request.orient = false;
     } else if (a == "--threshold") {
       char* end = nullptr;
       if (!value(v)) return fail("--threshold needs a number from 0 to 255");

@@ -12,11 +12,19 @@
 #include "convert/byte_source.h"
 #include "platform/outcome.h"
 
-// The grey of a colour: its luminance, with the weights of ITU-R BT.601 that
-// netpbm's ppmtopgm uses.
+// The grey of a colour, the one every reader uses: the luma of ITU-R BT.601,
+// weighed on the levels as the file stores them (sRGB's encoded values), as
+// netpbm's ppmtopgm weighs them and as a JPEG or a WebP keeps its own luma.
+// The levels stay in the file's near-uniform steps of lightness, the steps
+// the threshold and the dither work in; a grey colour is its own grey.
 inline double luminance(double red, double green, double blue) {
   return 0.299 * red + 0.587 * green + 0.114 * blue;
 }
+
+// The levels of `width` pixels of 8-bit samples, `channels` to a pixel: grey;
+// grey and alpha; red, green, blue; or those and alpha. Colour is taken to
+// its luminance and alpha laid over white (paper).
+void greyOfPixels(const unsigned char* samples, int channels, int width, float* grey);
 
 struct GreyPicture {
   int width = 0;
@@ -51,15 +59,26 @@ class WholePictureSink final : public RowSink {
 };
 
 // The kinds of file the converter reads, told by their first bytes.
-enum class PictureKind { unknown, png, pnm, pcx, grobText, grobBinary };
+enum class PictureKind { unknown, png, pnm, pcx, grobText, grobBinary, jpeg, webp, gif, bmp, tiff, heif };
 
 PictureKind pictureKindOf(const std::vector<unsigned char>& bytes);
 // The kind of what the source holds, from its first bytes, none used up.
 PictureKind peekPictureKind(ByteSource& source);
 
+// What a reader is asked besides the bytes.
+struct ReadOptions {
+  // Photos are turned the right way up as their EXIF orientation (or the
+  // format's own) says; false keeps the pixels as stored.
+  bool orient = true;
+  // A reader whose library shrinks while it decodes (JPEG, WebP) may give a
+  // picture as small as twice this on each side, and no smaller; 0 x 0: the
+  // picture at its own size.
+  int fitWidth = 0, fitHeight = 0;
+};
+
 // Reads any kind the converter knows into the sink. A failure says what is
 // wrong, for a message naming the file; the sink may have had some rows.
-Outcome<> readPicture(ByteSource& source, RowSink& sink);
+Outcome<> readPicture(ByteSource& source, RowSink& sink, const ReadOptions& options = {});
 // The whole picture, from memory. On failure the picture is left empty.
 Outcome<> readPictureBytes(const std::vector<unsigned char>& bytes, GreyPicture& picture);
 
@@ -69,4 +88,11 @@ Outcome<> readPnm(ByteSource& source, RowSink& sink);
 Outcome<> readPcx(ByteSource& source, RowSink& sink);
 // GROBs, ASCII or binary, of any size.
 Outcome<> readGrob(ByteSource& source, RowSink& sink);
+// Photos and the web's pictures, each on its own library but BMP.
+Outcome<> readJpeg(ByteSource& source, RowSink& sink, const ReadOptions& options);
+Outcome<> readWebp(ByteSource& source, RowSink& sink, const ReadOptions& options);
+Outcome<> readGif(ByteSource& source, RowSink& sink);
+Outcome<> readBmp(ByteSource& source, RowSink& sink);
+Outcome<> readTiff(ByteSource& source, RowSink& sink, const ReadOptions& options);
+Outcome<> readHeif(ByteSource& source, RowSink& sink, const ReadOptions& options);
 

@@ -1,7 +1,6 @@
 // PNG through libpng, a row at a time: any bit depth and colour type comes
-// out as 8-bit grey with alpha (libpng's own transforms, set up as its
-// simplified reader sets them up for that format, so the levels are the
-// same), and the alpha is laid over white.
+// out as 8-bit samples (libpng's own transforms), grey or colour, with alpha
+// when it has any, and every row is made grey as every reader makes it.
 #include <png.h>
 
 #include <csetjmp>
@@ -17,10 +16,10 @@ struct PngRead {
   RowSink* sink = nullptr;
   png_structp png = nullptr;
   png_infop info = nullptr;
-  png_byte* rowBytes = nullptr;  // 2 * width: grey, alpha (or grey alone)
-  int channels = 2;              // 1: no alpha, every pixel opaque
+  png_byte* rowBytes = nullptr;  // kMaxChannels * width: grey or colour, and alpha
+  int channels = 1;              // of the rows as the transforms make them
   float* rowGrey = nullptr;      // width levels
-  png_byte* passBytes = nullptr; // 2 * width, for the passes
+  png_byte* passBytes = nullptr; // kMaxChannels * width, for the passes
   std::FILE* passes = nullptr;
   bool headerRead = false;
   bool noSpool = false;  // a pass could not be written to the temporary file
@@ -40,43 +39,26 @@ void onRead(png_structp png, png_bytep into, size_t count) {
   if (read->source->read(into, count) != count) png_error(png, "the file ends too soon");
 }
 
+constexpr size_t kMaxChannels = 4;  // red, green, blue, alpha
+
 void giveRow(PngRead& r, png_uint_32 width, png_uint_32 y) {
-  if (r.channels == 1) {
-    for (png_uint_32 x = 0; x < width; ++x) r.rowGrey[x] = r.rowBytes[x];
-    r.sink->row(static_cast<int>(y), r.rowGrey);
-    return;
-  }
-  for (png_uint_32 x = 0; x < width; ++x) {
-    const float grey = r.rowBytes[2 * x];
-    const png_byte a = r.rowBytes[2 * x + 1];
-    if (a == 255) {  // opaque: the sum below gives grey exactly
-      r.rowGrey[x] = grey;
-      continue;
-    }
-    const float alpha = a / 255.0f;
-    r.rowGrey[x] = grey * alpha + 255.0f * (1.0f - alpha);
-  }
+  greyOfPixels(r.rowBytes, r.channels, static_cast<int>(width), r.rowGrey);
   r.sink->row(static_cast<int>(y), r.rowGrey);
 }
 
 constexpr int kPasses = 7;  // Adam7's
 constexpr const char* kNoRoomForPasses = "a PNG whose passes find no room in a temporary file";
 
-// The transforms that make any PNG 8-bit grey, with alpha when it has any.
-void setUpGrey(PngRead& r) {
-  const int colourType = png_get_color_type(r.png, r.info), depth = png_get_bit_depth(r.png, r.info);
-  const bool colour = (colourType & PNG_COLOR_MASK_COLOR) != 0;
-  const bool alpha = (colourType & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(r.png, r.info, PNG_INFO_tRNS) != 0;
-  png_set_expand(r.png);
-  if (colour)
-    png_set_rgb_to_gray_fixed(r.png, PNG_ERROR_ACTION_NONE, PNG_RGB_TO_GRAY_DEFAULT, PNG_RGB_TO_GRAY_DEFAULT);
-  png_set_alpha_mode_fixed(r.png, PNG_ALPHA_PNG, depth == 16 ? PNG_GAMMA_LINEAR : PNG_DEFAULT_sRGB);
-  if (depth == 16) png_set_scale_16(r.png);
-  // Without alpha every pixel is opaque, and its level is the grey alone
-  // (the simplified reader's filler of 255 changes nothing).
-  png_set_alpha_mode_fixed(r.png, PNG_ALPHA_PNG, PNG_DEFAULT_sRGB);
-  r.channels = alpha ? 2 : 1;
+// The transforms that make any PNG 8-bit samples: a palette becomes its
+// colours, a few bits a sample become 8, 16 become 8 (rounded), tRNS becomes
+// alpha. The levels are taken as the file stores them, as every kind's are.
+void setUpSamples(PngRead& r) {
+  if (png_get_color_type(r.png, r.info) == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(r.png);
+  png_set_expand_gray_1_2_4_to_8(r.png);
+  if (png_get_valid(r.png, r.info, PNG_INFO_tRNS) != 0) png_set_tRNS_to_alpha(r.png);
+  if (png_get_bit_depth(r.png, r.info) == 16) png_set_scale_16(r.png);
   png_read_update_info(r.png, r.info);
+  r.channels = png_get_channels(r.png, r.info);
 }
 
 // Each pass's rows, at their own width, one after the other in r.passes;
@@ -117,7 +99,7 @@ bool gatherRow(PngRead& r, png_uint_32 width, png_uint_32 height, const long (&s
 // wait in a temporary file, and each row is gathered from them.
 Outcome<> readInterlaced(PngRead& r, png_uint_32 width, png_uint_32 height) {
   r.passes = std::tmpfile();
-  r.passBytes = static_cast<png_byte*>(png_malloc(r.png, 2 * static_cast<size_t>(width)));
+  r.passBytes = static_cast<png_byte*>(png_malloc(r.png, kMaxChannels * static_cast<size_t>(width)));
   if (r.passes == nullptr) return failure(kNoRoomForPasses);
   long start[kPasses] = {0};
   spoolPasses(r, width, height, start);
@@ -142,8 +124,8 @@ Outcome<> decode(PngRead& r) {
   const png_uint_32 width = png_get_image_width(r.png, r.info), height = png_get_image_height(r.png, r.info);
   if (static_cast<size_t>(width) * height > kMaxPicturePixels) return failure("a PNG of an unusable size");
   r.headerRead = true;
-  setUpGrey(r);
-  r.rowBytes = static_cast<png_byte*>(png_malloc(r.png, 2 * static_cast<size_t>(width)));
+  setUpSamples(r);
+  r.rowBytes = static_cast<png_byte*>(png_malloc(r.png, kMaxChannels * static_cast<size_t>(width)));
   r.rowGrey = static_cast<float*>(png_malloc(r.png, sizeof(float) * width));
   r.sink->begin(static_cast<int>(width), static_cast<int>(height));
   if (png_get_interlace_type(r.png, r.info) != PNG_INTERLACE_NONE) return readInterlaced(r, width, height);

@@ -1,5 +1,6 @@
-// The converter's readers over any bytes, every kind (PNG, PBM/PGM/PPM, PCX,
-// ASCII and binary GROBs) on through the fitting and every ink decision. A
+// The converter's readers over any bytes, every kind (JPEG, PNG, WebP, GIF,
+// BMP, TIFF, HEIC and AVIF, PBM/PGM/PPM, PCX, ASCII and binary GROBs) on
+// through the orientation, the fitting and every ink decision. A
 // reader gives its size once, then each row once from the top, levels 0 to
 // 255 only; it reads a file as it reads the same bytes in memory; the fit
 // and the dithering keep to the size asked for. The converter's GROB reader
@@ -54,10 +55,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int width = size % 2 == 0 ? kGrobWidth : 1 + static_cast<int>(size % 97);
   const int height = size % 2 == 0 ? kGrobHeight : 1 + static_cast<int>(size % 83);
 
+  // Shrunk while decoded where a reader can, and turned as the file says,
+  // but for one length in five, which keeps the stored pixels.
+  ReadOptions options;
+  options.fitWidth = width, options.fitHeight = height;
+  options.orient = size % 5 != 0;
+
   PictureFitter fitter(width, height, mode);
   CheckingSink checking(fitter);
   ByteSource memory(data, size);
-  const Outcome<> read = readPicture(memory, checking);
+  const Outcome<> read = readPicture(memory, checking, options);
   const bool ok = read.ok();
   const std::string& error = read.reason();
   if (ok != checking.complete() || (!ok && error.empty())) std::abort();
@@ -73,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckingSink checkingAgain(again);
   {
     ByteSource fromFile(file);
-    const Outcome<> again = readPicture(fromFile, checkingAgain);
+    const Outcome<> again = readPicture(fromFile, checkingAgain, options);
     if (again.ok() != ok || again.reason() != error || checkingAgain.checksum() != checking.checksum()) std::abort();
   }
   std::fclose(file);

@@ -45,13 +45,13 @@ fault pcx-runs-end-with-the-line src/convert/read_pcx.cpp \
 
 # PNG.
 fault png-trns-ignored src/convert/read_png.cpp \
-  's/ || png_get_valid(r.png, r.info, PNG_INFO_tRNS) != 0;/;/' \
+  's/  if (png_get_valid(r.png, r.info, PNG_INFO_tRNS) != 0) png_set_tRNS_to_alpha(r.png);//' \
   "a PNG whose transparency is a tRNS chunk is read as if it had no alpha"
 fault png-interlace-column-shift src/convert/read_png.cpp \
   's/>> PNG_PASS_ROW_SHIFT(p))/>> PNG_PASS_COL_SHIFT(p))/' \
   "an interlaced PNG's rows are found in their pass by the column shift"
-fault png-alpha-over-black src/convert/read_png.cpp \
-  's/grey \* alpha + 255.0f \* (1.0f - alpha)/grey * alpha/' \
+fault png-alpha-over-black src/convert/read_picture.cpp \
+  's/level \* (a \/ 255.0f) + 255.0f \* (1.0f - a \/ 255.0f)/level * (a \/ 255.0f)/' \
   "a PNG's transparency is laid over black"
 
 # GROBs.
@@ -138,6 +138,23 @@ fault default-fit-stretch src/convert/convert.h \
 fault spool-origin-zero src/convert/byte_source.cpp \
   's/^  origin_ = base;$/  origin_ = 0;/' \
   "a stream copied to a temporary file is sized as if it began there"
+
+# The photo readers.
+fault jpeg-scale-past-twice-the-fit src/convert/read_jpeg.cpp \
+  's/if (w >= 2u \* options.fitWidth \&\& h >= 2u \* options.fitHeight) return d;/if (w >= options.fitWidth \&\& h >= options.fitHeight) return d;/' \
+  "a JPEG is shrunk while decoded to the fit itself, not to twice it"
+fault orient-6-turned-as-8 src/convert/orient.cpp \
+  's/    case 6: return {true, false, true};/    case 6: return {true, true, false};/' \
+  "a photo of orientation 6 is turned the wrong way, as 8"
+fault bmp-bottom-up-as-stored src/convert/read_bmp.cpp \
+  's/const long stored = b.topDown ? y : b.height - 1 - y;/const long stored = y;/' \
+  "a BMP stored bottom up comes out upside down"
+fault gif-transparent-index-kept src/convert/read_gif.cpp \
+  's/const bool paper = i == transparent || i >= colours->ColorCount;/const bool paper = i >= colours->ColorCount;/' \
+  "a GIF's transparent colour is shown as its colour, not paper"
+fault grey-weights-of-709 src/convert/picture.h \
+  's/return 0.299 \* red + 0.587 \* green + 0.114 \* blue;/return 0.2126 * red + 0.7152 * green + 0.0722 * blue;/' \
+  "colour is made grey with other weights than the netpbm readers use"
 
 # The output.
 fault pbm-lines-of-140 src/convert/write_picture.cpp \
