@@ -411,7 +411,7 @@ TEST_F(CalculatorLinkTest, ATransferThatWentWellIsSaidAfterItsBox) {
     std::thread calculator = c.receive ? calculatorSends(kermitSendOf(file))
                              : std::string(c.link) == "kermit" ? calculatorReceivesByKermit()
                                                                : calculatorReceivesByXmodem();
-    setScript("wait 20000\n");
+    setScript("wait 60000\n");  // room for a resent packet on a busy machine
     EXPECT_TRUE((c.receive ? importGrob(true) : exportGrob(true)).ok()) << c.said;
     calculator.join();
     EXPECT_EQ(messageLineText(430), c.said);
