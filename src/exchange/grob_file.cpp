@@ -181,9 +181,11 @@ GrobIoError importGrob(bool fromCalculator) {
   box.restore();
   if (!read) return failure(grobFileName + ": " + read.reason());
   decodeGrobDigits(stream + 12);
-  // The file the picture came from, for Ctrl+S.
+  // The file the picture came from, for Ctrl+S; undoing the load gives
+  // back the file of before.
   const std::string loaded = dosfiles::hostPath(grobFileName, false);
   if (!loaded.empty()) {
+    notePictureFile(grobSaveBackPath);
     grobSaveBackPath = dosfiles::fileBehind(loaded);
     markPictureSaved();
   }
