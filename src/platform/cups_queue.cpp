@@ -98,8 +98,7 @@ bool parseDevice(const std::string& device, Target& target) {
 std::string queueName(const Target& target) {
   if (!target.queue.empty()) return target.queue;
   const Outcome<const Cups*> cups = loadedCups();
-  // A server that did not answer is not asked again within the same print.
-  if (!cups || cupssession::lastUnanswered()) return "(default)";
+  if (!cups) return "(default)";
   const Outcome<std::string> name = cupssession::converse(
       *cups.value(), [](const Cups& c, http_t* http) -> Outcome<std::string> { return defaultQueue(c, http); });
   return name && !name.value().empty() ? name.value() : "(default)";

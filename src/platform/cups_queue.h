@@ -24,19 +24,7 @@ std::string queueName(const Target& target);
 // libcups could not be loaded, as every procedure here says then).
 Outcome<> queueExists(const Target& target);
 // Sends the job; a failure with CUPS's reason when the queue refuses it.
+// Each of these talks to the server as cups_wait.h says, never for long.
 Outcome<> submitJob(const Target& target, const std::vector<uint8_t>& pclJob);
-
-// Each of these talks to the server on a thread of its own while the calling
-// thread services the host, so the window stays drawn. A server that does
-// not answer is given up after this many seconds of the host's clock, with
-// "CUPS at 127.0.0.1:46311 does not answer".
-constexpr int kGiveUpSeconds = 30;
-// Called every few milliseconds while CUPS is waited for, on the calling
-// thread, with the server ("127.0.0.1:631", or a local socket's path), the
-// whole seconds waited and those allowed; false stops the wait (a key).
-using WaitWatcher = bool (*)(const std::string& server, int secondsWaited, int secondsAllowed);
-// The watcher of every later wait; nullptr: none (the wait is bounded all
-// the same, and the window's close button stops it).
-void watchWaits(WaitWatcher watcher);
 
 }  // namespace cupsqueue

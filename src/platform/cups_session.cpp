@@ -38,8 +38,29 @@ constexpr auto kFinishedLook = std::chrono::milliseconds(1);
 constexpr double kStopGraceSeconds = 2;
 constexpr double kSecondsPerDay = 24 * 3600;
 
-cupsqueue::WaitWatcher watcher = nullptr;
-bool unanswered = false;
+cupswait::WaitWatcher watcher = nullptr;
+
+// The server that did not answer (or whose wait was stopped) in this print,
+// and what was said of it: the rest of the print (the second try of its
+// start, its end, the queue's name) is told so at once instead of waiting
+// again. A new print (watchWaits) asks it again.
+struct Unanswered {
+  std::mutex lock;
+  std::string server, reason;
+};
+Unanswered unanswered;
+
+void rememberUnanswered(const std::string& server, const std::string& reason) {
+  std::lock_guard<std::mutex> hold(unanswered.lock);
+  unanswered.server = server;
+  unanswered.reason = reason;
+}
+
+// Empty when the server may be asked.
+std::string unansweredReason(const std::string& server) {
+  std::lock_guard<std::mutex> hold(unanswered.lock);
+  return server == unanswered.server ? unanswered.reason : std::string();
+}
 
 // The editor has no way to ask for a password: a queue that wants one
 // refuses the job instead of waiting on the terminal.
@@ -90,11 +111,19 @@ std::string serverName(const Cups& cups) {
 void talk(std::shared_ptr<Shared> shared) {
   const Cups& cups = *shared->cups;
   cups.setPasswordCB2(noPassword, nullptr);  // libcups keeps it a thread
+  const std::string server = serverName(cups);
   {
     std::lock_guard<std::mutex> hold(shared->lock);
-    shared->server = serverName(cups);
+    shared->server = server;
   }
   Outcome<std::string> result = std::string();
+  if (const std::string reason = unansweredReason(server); !reason.empty()) {
+    std::lock_guard<std::mutex> hold(shared->lock);
+    shared->result = failure(reason);
+    shared->done = true;
+    shared->finished.notify_all();
+    return;
+  }
   http_t* http = cups.connect2(cups.server(), cups.port(), nullptr, AF_UNSPEC, cups.encryption(), 1,
                                kConnectMilliseconds, &shared->cancel);
   if (http == nullptr) {
@@ -158,8 +187,6 @@ WaitEnd waitForAnswer(Shared& shared, double seconds, bool watched) {
 
 }  // namespace
 
-bool lastUnanswered() { return unanswered; }
-
 Outcome<std::string> converse(const Cups& cups, Conversation conversation) {
   auto shared = std::make_shared<Shared>();
   shared->cups = &cups;
@@ -175,14 +202,20 @@ Outcome<std::string> converse(const Cups& cups, Conversation conversation) {
     worker.join();
   else
     worker.detach();
-  unanswered = end != WaitEnd::answered;
+  if (end == WaitEnd::answered) {
+    std::lock_guard<std::mutex> hold(shared->lock);
+    return shared->result;
+  }
   const std::string server = serverOf(*shared);
-  if (end == WaitEnd::gaveUp) return failure("CUPS at " + server + " does not answer");
-  if (end == WaitEnd::stoppedByUser) return failure("CUPS at " + server + " did not answer; the print was stopped");
-  std::lock_guard<std::mutex> hold(shared->lock);
-  return shared->result;
+  const std::string reason = end == WaitEnd::gaveUp ? "CUPS at " + server + " does not answer"
+                                                    : "stopped: CUPS at " + server + " did not answer";
+  rememberUnanswered(server, reason);
+  return failure(reason);
 }
 
 }  // namespace cupssession
 
-void cupsqueue::watchWaits(WaitWatcher w) { cupssession::watcher = w; }
+void cupswait::watchWaits(WaitWatcher w) {
+  cupssession::watcher = w;
+  cupssession::rememberUnanswered("", "");
+}

@@ -11,12 +11,12 @@
 #include <string>
 
 #include "platform/cups_library.h"
-#include "platform/cups_queue.h"
+#include "platform/cups_wait.h"
 #include "platform/outcome.h"
 
 namespace cupssession {
 
-using cupsqueue::kGiveUpSeconds;
+using cupswait::kGiveUpSeconds;
 
 // What the conversation does over its connection, on the conversation's
 // thread: libcups's own calls with http, and its reasons
@@ -26,10 +26,8 @@ using cupsqueue::kGiveUpSeconds;
 using Conversation = std::function<Outcome<std::string>(const cupslibrary::Procedures& cups, http_t* http)>;
 // The conversation's outcome; a failure naming the server when it could not
 // be reached, did not answer in time ("CUPS at 127.0.0.1:46311 does not
-// answer") or the wait was stopped.
+// answer") or the wait was stopped. A server that did not answer is not
+// asked again until the next watchWaits (the next print): the failure of
+// then comes back at once.
 Outcome<std::string> converse(const cupslibrary::Procedures& cups, Conversation conversation);
-// Whether the last conversation ended because the server did not answer
-// (a later question to it within the same print would only wait again).
-bool lastUnanswered();
-
 }  // namespace cupssession

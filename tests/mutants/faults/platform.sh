@@ -24,7 +24,7 @@ fault cups-raw-suffix-first-colon src/platform/cups_queue.cpp \
 fault cups-default-queue-not-looked-up src/platform/cups_queue.cpp \
   's/return target.queue.empty() ? defaultQueue(cups, http) : target.queue;/return target.queue;/' \
   "cups: is refused as a queue with no name instead of going to the server's default queue"
-fault cups-gives-up-after-300-s src/platform/cups_queue.h \
+fault cups-gives-up-after-300-s src/platform/cups_wait.h \
   's/kGiveUpSeconds = 30;/kGiveUpSeconds = 300;/' \
   "a CUPS server that does not answer holds the print five minutes"
 fault cups-watcher-not-asked src/platform/cups_session.cpp \
