@@ -65,7 +65,10 @@ void sayIfFailed(const GrobIoError& grobIoError) {
 // A name left empty in the dialog saves or loads nothing, and is no failure.
 void runSaveSequence() {
   grobFileName = fileNameDialog(FileDialogMode::save);
-  if (!grobFileName.empty()) sayIfFailed(exportGrob(false));
+  if (grobFileName.empty()) return;
+  const GrobIoError saved = exportGrob(false);
+  sayIfFailed(saved);
+  if (saved) showSavedMessage(grobFileName);
 }
 
 void runLoadSequence() {
@@ -80,7 +83,9 @@ void runSaveBackSequence() {
     runSaveSequence();
     return;
   }
-  sayIfFailed(exportGrobToSaveBack());
+  const GrobIoError saved = exportGrobToSaveBack();
+  sayIfFailed(saved);
+  if (saved) showSavedMessage(grobSaveBackPath);
 }
 
 void runTransferResult(int result) {

@@ -8,6 +8,7 @@
 #include "exchange/grob_file.h"
 #include "exchange/io_error_box.h"
 #include "image/canvas.h"
+#include "image/picture_history.h"
 #include "platform/dos_files.h"
 #include "ui/message_box.h"
 
@@ -31,6 +32,7 @@ void openStartPicture(const std::string& path) {
   // now, as for L and S: Ctrl+S writes where the picture came from even when
   // the link is pointed elsewhere meanwhile.
   char stream[kGrobStreamBytes];
+  notePictureFile(grobSaveBackPath);  // undoing the open gives it back
   grobSaveBackPath.clear();
   if (readGrobFileAt(path, stream).ok()) grobSaveBackPath = dosfiles::fileBehind(path);
   dosfiles::setNamesFolder(dosfiles::folderOf(path));

@@ -2,6 +2,7 @@
 // said in the message box ("Undo: 3 of 17") for a second or until the next
 // key or click.
 #pragma once
+#include <string>
 
 void undoPictureStep();
 void redoPictureStep();
@@ -10,3 +11,9 @@ void redoPictureStep();
 // hidden by the caller.
 void expireHistoryMessage();
 void dropHistoryMessage();
+// A line in the message box that goes as the undo message goes (the pointer
+// hidden by the caller).
+void showPassingMessage(const std::string& text);
+// After S or Ctrl+S: "Saved CIRCLE.GRB", the last name of file (a DOS name
+// or a host path), for a second or until the next key or click.
+void showSavedMessage(const std::string& file);

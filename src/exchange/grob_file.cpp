@@ -2,7 +2,12 @@
 
 #include "exchange/io_error_box.h"
 
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -79,6 +84,41 @@ Outcome<> readOpened(dosfiles::DosFile& file, char* stream) {
   return {};
 }
 
+// The PID in a name of DosFile::createBeside's, ".NAME.PID.SERIAL.tmp" for
+// the file NAME; 0 when name is no such name of NAME's.
+long temporaryOwner(const std::string& name, const std::string& target) {
+  const std::string start = "." + target + ".";
+  const std::string end = ".tmp";
+  if (name.size() <= start.size() + end.size() || name.compare(0, start.size(), start) != 0 ||
+      name.compare(name.size() - end.size(), end.size(), end) != 0)
+    return 0;
+  const std::string middle = name.substr(start.size(), name.size() - start.size() - end.size());
+  const size_t dot = middle.find('.');
+  if (dot == 0 || dot == std::string::npos || dot + 1 == middle.size()) return 0;
+  for (size_t i = 0; i < middle.size(); ++i)
+    if (i != dot && !std::isdigit(static_cast<unsigned char>(middle[i]))) return 0;
+  if (dot > 9) return 0;  // longer than any PID
+  return std::stol(middle.substr(0, dot));
+}
+
+// A save that was killed (kill -9, a power cut) leaves its temporary file
+// beside the target: the next save of the same file removes it (mended: they
+// piled up). Only a regular file of ours by that name whose process has
+// ended goes; a save of another editor still running keeps its own.
+void removeStaleTemporaries(const std::string& target) {
+  const std::filesystem::path path(target);
+  const std::filesystem::path folder = path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    const long owner = temporaryOwner(entry.path().filename().string(), path.filename().string());
+    if (owner <= 0) continue;
+    struct stat info {};
+    if (::lstat(entry.path().c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) continue;
+    const bool ended = owner == ::getpid() || (::kill(static_cast<pid_t>(owner), 0) != 0 && errno == ESRCH);
+    if (ended) dosfiles::removeFile(entry.path().string());
+  }
+}
+
 // The target must exist already when exists says so; a file that exists
 // must be one we may write: a read-only file stays.
 Outcome<> writeTarget(const std::string& target, bool exists, const GrobDigits& digits) {
@@ -86,6 +126,7 @@ Outcome<> writeTarget(const std::string& target, bool exists, const GrobDigits& 
     dosfiles::DosFile existing;
     if (!existing.openHostPath(target, dosfiles::Mode::update)) return failure(existing.failure());
   }
+  removeStaleTemporaries(target);
   dosfiles::DosFile file;
   std::string temporary;
   if (!file.createBeside(target, temporary))
@@ -181,9 +222,11 @@ GrobIoError importGrob(bool fromCalculator) {
   box.restore();
   if (!read) return failure(grobFileName + ": " + read.reason());
   decodeGrobDigits(stream + 12);
-  // The file the picture came from, for Ctrl+S.
+  // The file the picture came from, for Ctrl+S; undoing the load gives
+  // back the file of before.
   const std::string loaded = dosfiles::hostPath(grobFileName, false);
   if (!loaded.empty()) {
+    notePictureFile(grobSaveBackPath);
     grobSaveBackPath = dosfiles::fileBehind(loaded);
     markPictureSaved();
   }

@@ -1,6 +1,7 @@
 #include "image/picture_history.h"
 
 #include <deque>
+#include <string>
 
 #include "image/grob_image.h"
 
@@ -19,6 +20,12 @@ struct HistoryStep {
   std::vector<uint16_t> cells;  // the flipped pixels, when few
   std::vector<uint8_t> mask;    // or a bit a pixel, when many
   bool scroll = false;          // an arrow scroll, which the next one may join
+  // A load, an open: the picture's file and the state it holds, on each
+  // side of the step. Each side is brought up to date as the step is
+  // crossed, so a save made meanwhile is what a later crossing gives back.
+  bool changesFile = false;
+  std::string fileBefore, fileAfter;
+  StateId savedBefore = 0, savedAfter = 0;
 };
 
 struct History {
@@ -31,6 +38,10 @@ struct History {
   StateId lastId = 0;
   StateId baseId = 0;   // the state below the first kept step
   StateId savedId = 0;  // the state the file holds
+  // The open changes replace the picture's file (notePictureFile).
+  bool openChangesFile = false;
+  std::string openFileBefore;
+  StateId openSavedBefore = 0;
 };
 
 History history;
@@ -65,6 +76,19 @@ void clearOpenStep() {
   for (uint8_t& b : history.open) b = 0;
   history.openCount = 0;
   history.openIsScroll = false;
+  history.openChangesFile = false;
+}
+
+// Crossing a step that changed the picture's file, in either direction: the
+// side left behind keeps the file in force now (and the state it holds),
+// the side reached gives its own back.
+void crossFileStep(std::string& fileLeft, StateId& savedLeft, const std::string& fileReached,
+                   StateId savedReached, std::string* file) {
+  if (file == nullptr) return;
+  fileLeft = *file;
+  savedLeft = history.savedId;
+  *file = fileReached;
+  history.savedId = savedReached;
 }
 
 }  // namespace
@@ -80,11 +104,17 @@ void notePixelFlip(int index) {
 void endPictureStep() {
   if (history.openCount == 0) {
     history.openIsScroll = false;
+    history.openChangesFile = false;  // a load of the picture as it is: no step to carry the file
     return;
   }
   HistoryStep s = packOpenStep();
   s.id = ++history.lastId;
   s.scroll = history.openIsScroll;
+  if (history.openChangesFile) {
+    s.changesFile = true;
+    s.fileBefore = history.openFileBefore;
+    s.savedBefore = history.openSavedBefore;
+  }
   history.scrollRunOpen = s.scroll;
   clearOpenStep();
   history.steps.resize(history.position);
@@ -106,19 +136,29 @@ void continueScrollRun() {
   history.scrollRunOpen = false;
 }
 
-std::vector<uint16_t> takeUndoStep() {
+std::vector<uint16_t> takeUndoStep(std::string* file) {
   endPictureStep();
   history.scrollRunOpen = false;
   if (history.position == 0) return {};
-  --history.position;
-  return cellsOf(history.steps[history.position]);
+  HistoryStep& s = history.steps[--history.position];
+  if (s.changesFile) crossFileStep(s.fileAfter, s.savedAfter, s.fileBefore, s.savedBefore, file);
+  return cellsOf(s);
 }
 
-std::vector<uint16_t> takeRedoStep() {
+std::vector<uint16_t> takeRedoStep(std::string* file) {
   endPictureStep();
   history.scrollRunOpen = false;
   if (history.position == history.steps.size()) return {};
-  return cellsOf(history.steps[history.position++]);
+  HistoryStep& s = history.steps[history.position++];
+  if (s.changesFile) crossFileStep(s.fileBefore, s.savedBefore, s.fileAfter, s.savedAfter, file);
+  return cellsOf(s);
+}
+
+void notePictureFile(const std::string& before) {
+  if (history.openChangesFile) return;  // the step's first file is the one it replaced
+  history.openChangesFile = true;
+  history.openFileBefore = before;
+  history.openSavedBefore = history.savedId;
 }
 
 int historyPosition() { return static_cast<int>(history.position); }

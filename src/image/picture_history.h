@@ -7,6 +7,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 constexpr int kHistorySteps = 256;
@@ -21,9 +22,18 @@ void endPictureStep();
 // undone or redone since.
 void continueScrollRun();
 // Undo and redo: the pixels of the step to flip back (empty when there is
-// none); the caller flips them without noting them.
-std::vector<uint16_t> takeUndoStep();
-std::vector<uint16_t> takeRedoStep();
+// none); the caller flips them without noting them. When the step is one
+// that replaced the picture's file (notePictureFile), *file, the file in
+// force, becomes the file on the other side of the step: undoing a load
+// gives back the file of before, and redo the loaded one (or whichever
+// file each side was saved to since).
+std::vector<uint16_t> takeUndoStep(std::string* file = nullptr);
+std::vector<uint16_t> takeRedoStep(std::string* file = nullptr);
+// The changes not yet a step replace the picture's file (a load, an open):
+// before is the file in force until now. The step they become carries the
+// file, and the state it held as saved, across undo and redo. Called before
+// the step ends (markPictureSaved ends it).
+void notePictureFile(const std::string& before);
 // Steps in force and steps kept (for "Undo: 3 of 17").
 int historyPosition();
 int historyLength();

@@ -36,6 +36,13 @@ Outcome<> findAll(void* handle, Procedures& p) {
            find(handle, "cupsWriteRequestData", p.writeRequestData),
            find(handle, "cupsFinishDocument", p.finishDocument),
            find(handle, "cupsCancelJob2", p.cancelJob2),
+           find(handle, "cupsServer", p.server),
+           find(handle, "ippPort", p.port),
+           find(handle, "cupsEncryption", p.encryption),
+           find(handle, "httpConnect2", p.connect2),
+           find(handle, "httpSetTimeout", p.setTimeout),
+           find(handle, "httpGetFd", p.getFd),
+           find(handle, "httpClose", p.close),
        })
     if (!found) return found.failure();
   return {};

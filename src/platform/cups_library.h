@@ -24,6 +24,14 @@ struct Procedures {
   decltype(&cupsWriteRequestData) writeRequestData;
   decltype(&cupsFinishDocument) finishDocument;
   decltype(&cupsCancelJob2) cancelJob2;
+  // A connection of the print's own, so that its waits can be bounded.
+  decltype(&cupsServer) server;
+  decltype(&ippPort) port;
+  decltype(&cupsEncryption) encryption;
+  decltype(&httpConnect2) connect2;
+  decltype(&httpSetTimeout) setTimeout;
+  decltype(&httpGetFd) getFd;
+  decltype(&httpClose) close;
 };
 
 // The procedures, loaded at the first call; a failure says that libcups or

@@ -24,6 +24,7 @@ std::string queueName(const Target& target);
 // libcups could not be loaded, as every procedure here says then).
 Outcome<> queueExists(const Target& target);
 // Sends the job; a failure with CUPS's reason when the queue refuses it.
+// Each of these talks to the server as cups_wait.h says, never for long.
 Outcome<> submitJob(const Target& target, const std::vector<uint8_t>& pclJob);
 
 }  // namespace cupsqueue

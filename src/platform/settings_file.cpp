@@ -1,10 +1,15 @@
 #include "platform/settings_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <cstring>
+#include <optional>
 
 namespace settingsfile {
 
@@ -142,15 +147,78 @@ std::string settingsPath() {
   return folder + "/telmix/telmix.conf";
 }
 
+namespace {
+
+// No settings file needs more: a bigger one is no settings file, and reading
+// it whole would let a stray link (to /dev/zero, a log) eat the memory.
+constexpr size_t kLargestSettingsFile = 64 * 1024;
+// A file of bad lines is named by its first few; the rest are counted.
+constexpr size_t kBadLinesNamed = 5;
+
+// "4,000": a count of lines as a person writes it.
+std::string withThousands(size_t count) {
+  std::string digits = std::to_string(count);
+  for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+  return digits;
+}
+
+// Reads at most one byte past the largest file, so that a file that grows
+// while it is read is still found too big.
+Outcome<std::string> readSmallFile(int fd) {
+  std::string text(kLargestSettingsFile + 1, '\0');
+  size_t filled = 0;
+  while (filled < text.size()) {
+    const ssize_t got = ::read(fd, text.data() + filled, text.size() - filled);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return failure(std::strerror(errno));
+    if (got == 0) break;
+    filled += static_cast<size_t>(got);
+  }
+  if (filled > kLargestSettingsFile) return failure("larger than 64 KB, which no settings file is");
+  text.resize(filled);
+  return text;
+}
+
+}  // namespace
+
+// Only a regular file is read: a FIFO (opened without waiting for a writer),
+// a device or a folder at the path is refused before a byte is read.
+Outcome<std::optional<std::string>> readSettingsFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return std::optional<std::string>();  // no file
+    return failure(std::strerror(errno));
+  }
+  struct stat info {};
+  Outcome<std::string> text = failure("cannot be examined");
+  if (::fstat(fd, &info) == 0) {
+    if (S_ISDIR(info.st_mode))
+      text = failure("a folder, not a settings file");
+    else if (!S_ISREG(info.st_mode))
+      text = failure("not a regular file");
+    else
+      text = readSmallFile(fd);
+  }
+  ::close(fd);
+  if (!text) return text.failure();
+  return std::optional<std::string>(std::move(text.value()));
+}
+
 void loadSettings(const char* program) {
   resetSettings();
   const std::string path = settingsPath();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return;  // no file: every setting at its default
-  std::stringstream text;
-  text << in.rdbuf();
-  for (const BadLine& line : parseSettings(text.str(), current))
-    std::fprintf(stderr, "%s: %s:%d: %s; line ignored\n", program, path.c_str(), line.number, line.reason.c_str());
+  const Outcome<std::optional<std::string>> text = readSettingsFile(path);
+  if (!text) {
+    std::fprintf(stderr, "%s: %s: %s; settings file ignored\n", program, path.c_str(), text.reason().c_str());
+    return;
+  }
+  if (!text.value()) return;  // no file: every setting at its default
+  const std::vector<BadLine> bad = parseSettings(*text.value(), current);
+  for (size_t i = 0; i < bad.size() && i < kBadLinesNamed; ++i)
+    std::fprintf(stderr, "%s: %s:%d: %s; line ignored\n", program, path.c_str(), bad[i].number, bad[i].reason.c_str());
+  if (bad.size() > kBadLinesNamed)
+    std::fprintf(stderr, "%s: %s: ... and %s more bad lines ignored\n", program, path.c_str(),
+                 withThousands(bad.size() - kBadLinesNamed).c_str());
 }
 
 Outcome<> applyOption(std::string_view key, std::string_view value) {

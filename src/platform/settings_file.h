@@ -12,6 +12,7 @@
 // picture is stored in), mode (ascii or binary), baud (the line speed of
 // Kermit and XModem; the raw link always runs at 9600).
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,9 +53,17 @@ std::vector<BadLine> parseSettings(std::string_view text, Settings& settings);
 // Where the settings file is looked for.
 std::string settingsPath();
 
+// The text of the settings file at path: none when there is no file; a
+// failure when the path names a folder, a FIFO, a device, or a file larger
+// than 64 KB.
+Outcome<std::optional<std::string>> readSettingsFile(const std::string& path);
+
 // Reads the settings file into the settings in use (no file: the defaults)
-// and names every bad line on standard error as
-// "PROGRAM: PATH:LINE: reason; line ignored".
+// and names its first five bad lines on standard error as
+// "PROGRAM: PATH:LINE: reason; line ignored", then counts the rest
+// ("... and 4,000 more bad lines ignored"). A path that is no settings file
+// is named once ("PROGRAM: PATH: a folder, not a settings file; settings
+// file ignored") and the defaults hold.
 void loadSettings(const char* program);
 // A command-line option for this run, over the file: the same keys and
 // values. A device given here also wins over the TELMIX_ variables.

@@ -3,6 +3,7 @@
 #include "editor/editor_state.h"
 #include "editor/mouse.h"
 #include "editor/screen_layout.h"
+#include "platform/cups_wait.h"
 #include "platform/graphics.h"
 #include "platform/printer.h"
 #include "print/pcl_output.h"
@@ -119,7 +120,42 @@ void showPrinterFailure() {
   holdMessageUntilKeyOrClick();
 }
 
+// A healthy CUPS answers within a second: only a longer wait is shown.
+constexpr int kCupsWaitShownAfter = 1;
+bool cupsWaitShown = false;
+
+void clearCupsWait() {
+  if (!cupsWaitShown) return;
+  removeMessageBox();
+  cupsWaitShown = false;
+}
+
+// Prints with the wait for CUPS shown, and a key to stop it.
+void printWithCupsWaitShown(const PrintDialog& d) {
+  flushKeys();
+  cupswait::watchWaits(showCupsWait);
+  printPicture(d);
+  cupswait::watchWaits(nullptr);
+  clearCupsWait();
+}
+
 }  // namespace
+
+bool showCupsWait(const std::string& server, int secondsWaited, int secondsAllowed) {
+  if (keyWaiting()) {
+    flushKeys();
+    return false;
+  }
+  static int secondsShown = -1;
+  if (secondsWaited < kCupsWaitShownAfter || (cupsWaitShown && secondsWaited == secondsShown)) return true;
+  clearMessageBox();
+  messageBoxLine1(("Waiting for CUPS at " + server).substr(0, kMessageColumns));
+  messageBoxLine2(std::to_string(secondsWaited) + " s of " + std::to_string(secondsAllowed) +
+                  "; press a key to stop");
+  cupsWaitShown = true;
+  secondsShown = secondsWaited;
+  return true;
+}
 
 PrintFrame printFrameSize(int choice) { return kFrames[choiceIndex(choice)]; }
 
@@ -163,6 +199,6 @@ void runPrintDialog() {
   while (!d.done) dialogStep(d);
   closeDialog(window);
   if (!d.print) return;
-  printPicture(d);
+  printWithCupsWaitShown(d);
   if (printJobFailed()) showPrinterFailure();
 }

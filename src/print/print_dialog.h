@@ -20,5 +20,11 @@ std::string printerFailureText();
 std::string printerDeviceText();
 std::string printerAdviceText();
 
+// The wait for a CUPS server that is slow to answer, in the message box
+// from its first second on ("Waiting for CUPS at 127.0.0.1:631", "12 s of
+// 30; press a key to stop"); false when a key came, which stops the print.
+// The box goes when the print ends.
+bool showCupsWait(const std::string& server, int secondsWaited, int secondsAllowed);
+
 // Key P, icon 1.
 void runPrintDialog();

@@ -15,6 +15,8 @@
 #include "app/start_picture.h"
 #include "exchange/grob_file.h"
 #include "exchange/io_error_box.h"
+#include "image/picture_history.h"
+#include "platform/capture_policy.h"
 
 namespace fs = std::filesystem;
 
@@ -174,7 +176,7 @@ TEST_F(SaveBackTest, AFailedSaveBackShowsTheErrorBoxAndItsReason) {
        "key Space\nwait 20\nexpect-pixel 100 440 0\n");
   EXPECT_EQ(slurp("pic.grb"), kermitFile());
   EXPECT_EQ(workImage.at(1, 0), 1);
-  // Writable again, the next Ctrl+S saves and says nothing.
+  // Writable again, the next Ctrl+S saves with no error box.
   ::chmod("pic.grb", 0644);
   play("key code:19\nwait 50\n" + noErrorBox());
   EXPECT_EQ(slurp("pic.grb"), savedFile('3'));
@@ -196,6 +198,58 @@ TEST_F(SaveBackTest, TelmixFileSaysWhyOnStandardErrorAndInTheMessageBox) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string("telmix: ") + c.reason + "\n");
     EXPECT_TRUE(grobSaveBackPath.empty());
   }
+}
+
+// The file Ctrl+S writes belongs to the step of the history that brought
+// it: undoing a load gives back the file of before (and the picture counts
+// as the one saved there), redo the loaded one. Each save says which file it
+// wrote, as the undo messages do (mended: Ctrl+S after an undone load wrote
+// the drawing over the loaded file, without a word).
+TEST_F(SaveBackTest, UndoingALoadGivesBackTheFileCtrlSWrites) {
+  spit("CIRCLE.GRB", kermitFile());
+  const std::string saveBack = "key code:19\nwait 50\n";
+  // Draw, Ctrl+S asks for a name (A.GRB); draw, Ctrl+S.
+  play("move " + at(1, 0) + "\nclick left\nwait 5\n" + saveBack + "type A.GRB\nkey Enter\nwait 50\n" +
+       messageLineReads(430, "Saved A.GRB"));
+  EXPECT_EQ(slurp("A.GRB"), savedFile('2'));
+  play("move " + at(2, 0) + "\nclick left\nwait 5\n" + saveBack + messageLineReads(430, "Saved A.GRB"));
+  EXPECT_EQ(slurp("A.GRB"), savedFile('6'));
+  // L CIRCLE.GRB, then Ctrl+Z: the drawing is back, and so is its file.
+  play("key L\nwait 20\ntype CIRCLE.GRB\nkey Enter\nwait 50\n");
+  ASSERT_EQ(workImage.at(0, 0) * 100 + workImage.at(1, 0) * 10 + workImage.at(2, 0), 100);
+  play("key code:26\nwait 5\n" + messageLineReads(430, "Undo: 2 of 3"));
+  ASSERT_EQ(workImage.at(0, 0) * 100 + workImage.at(1, 0) * 10 + workImage.at(2, 0), 11);
+  EXPECT_EQ(capture::document().fileName, "A.GRB");
+  EXPECT_FALSE(capture::document().changed) << "A.GRB holds the drawing";
+  play(saveBack + messageLineReads(430, "Saved A.GRB"));
+  EXPECT_EQ(slurp("CIRCLE.GRB"), kermitFile()) << "the loaded file is left alone";
+  EXPECT_EQ(slurp("A.GRB"), savedFile('6'));
+  // Ctrl+Y: the circle and its file again.
+  play("key code:25\nwait 5\n");
+  EXPECT_EQ(capture::document().fileName, "CIRCLE.GRB");
+  EXPECT_FALSE(capture::document().changed);
+  play("move " + at(2, 0) + "\nclick left\nwait 5\n" + saveBack + messageLineReads(430, "Saved CIRCLE.GRB") +
+       "wait 1100\nexpect-pixel 0 423 0\n");
+  EXPECT_EQ(slurp("CIRCLE.GRB"), savedFile('5'));
+  EXPECT_EQ(slurp("A.GRB"), savedFile('6'));
+}
+
+// Undo and redo of an open (a drop) carry the file as a load does; a file
+// saved to on either side since is the one that side gives back.
+TEST_F(SaveBackTest, UndoingAnOpenGivesBackTheFileOfBeforeOrTheOneSavedSince) {
+  spit("DROP.GRB", kermitFile());
+  play("move " + at(1, 0) + "\nclick left\nwait 5\nkey S\nwait 20\ntype A.GRB\nkey Enter\nwait 50\n" +
+       messageLineReads(430, "Saved A.GRB") + "key q\nwait 5\n");
+  endPictureStep();
+  openStartPicture("DROP.GRB");
+  endPictureStep();
+  ASSERT_EQ(fs::path(grobSaveBackPath).filename(), "DROP.GRB");
+  // The drop's picture saved as B.GRB: redo after an undo gives B, not DROP.
+  play("key S\nwait 20\ntype B.GRB\nkey Enter\nwait 50\nkey code:26\nwait 5\n");
+  EXPECT_EQ(capture::document().fileName, "A.GRB");
+  play("key code:25\nwait 5\n");
+  EXPECT_EQ(capture::document().fileName, "B.GRB");
+  EXPECT_FALSE(capture::document().changed);
 }
 
 }  // namespace

@@ -127,7 +127,7 @@ shot after.png
 PLAY
 cp "$resource" "$work/TELMIX.TLX"
 run_print() {  # DEVICE
-  (cd "$work" && TELMIX_LPT1=$1 timeout 60 "$play" print.play > /dev/null) || fail "telmix-play with $1 failed"
+  (cd "$work" && TELMIX_LPT1=$1 timeout 60 "$play" print.play > "$work/play.out" 2>&1) || { cat "$work/play.out" >&2; fail "telmix-play with $1 failed"; }
 }
 about() {  # N LINE: what the backend knew of job N: 1 its title, 2 its options, 3 its type
   sed -n "$2p" "$work/out/job-$1.about"

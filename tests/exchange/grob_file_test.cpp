@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -316,6 +317,37 @@ TEST_F(GrobFileTest, TheBoxIsGoneBeforeThePictureIsDecoded) {
   EXPECT_TRUE(importGrob(false).ok());
   EXPECT_EQ(vga::pixel(43 + 4 * 40 + 1, 54 + 4 * 30 + 1), 14);
   EXPECT_EQ(vga::pixel(207, 154), 0);  // a paper cell under the box
+}
+
+// The temporary file of a save killed part way (kill -9) goes at the next
+// save of the same file; whatever else only looks like one stays.
+TEST_F(GrobFileTest, ASaveRemovesTheTemporaryFileAKilledSaveLeft) {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ASSERT_GT(child, 0);
+  ASSERT_EQ(::waitpid(child, nullptr, 0), child);  // a process that has ended: its PID names none
+  const std::string dead = std::to_string(child);
+  const std::string alive = std::to_string(::getppid());
+  const std::string stale[] = {".SAMPLE.GRB." + dead + ".0.tmp", ".SAMPLE.GRB." + dead + ".17.tmp",
+                               ".SAMPLE.GRB." + std::to_string(::getpid()) + ".3.tmp"};
+  const std::string kept[] = {
+      ".SAMPLE.GRB." + alive + ".0.tmp",  // a save of another editor, running
+      ".OTHER.GRB." + dead + ".0.tmp",    // another file's
+      "SAMPLE.GRB." + dead + ".0.tmp",    // not hidden: the user's
+      ".SAMPLE.GRB." + dead + ".tmp",     // no serial
+      ".SAMPLE.GRB.x" + dead + ".0.tmp",  // no PID
+      ".SAMPLE.GRB." + dead + ".0.tmp.bak",
+  };
+  for (const std::string& name : stale) spit(name, "half a file");
+  for (const std::string& name : kept) spit(name, "someone's");
+  fs::create_directory(".SAMPLE.GRB." + dead + ".1.tmp");  // a folder of that name is nobody's temporary
+  fs::create_symlink("SAMPLE.GRB", ".SAMPLE.GRB." + dead + ".2.tmp");
+  sampleFile();
+  for (const std::string& name : stale) EXPECT_FALSE(fs::exists(name)) << name;
+  for (const std::string& name : kept) EXPECT_EQ(slurp(name), "someone's") << name;
+  EXPECT_TRUE(fs::is_directory(".SAMPLE.GRB." + dead + ".1.tmp"));
+  EXPECT_TRUE(fs::is_symlink(".SAMPLE.GRB." + dead + ".2.tmp"));
+  EXPECT_EQ(entries(), 1u + std::size(kept) + 2u) << "the saved file and the others, nothing more";
 }
 
 }  // namespace

@@ -4,9 +4,12 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/cups_library.h"
+#include "platform/cups_wait.h"
 #include "platform/printer.h"
+#include "platform/silent_cups_server.h"
 
 namespace {
 
@@ -55,6 +58,79 @@ TEST(CupsQueue, WithoutLibcupsEveryOperationSaysSo) {
   }
   ::unsetenv("TELMIX_LPT1");
   cupslibrary::useLibraryFile("libcups.so.2");
+}
+
+class CupsThatDoesNotAnswer : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    cupswait::watchWaits(nullptr);
+    ::unsetenv("CUPS_SERVER");
+    ::unsetenv("TELMIX_LPT1");
+  }
+};
+
+// Mended: a server that took the connection and never answered held the
+// print 366 s (and one that trickled, past 900 s), the window frozen, then
+// said "The printer or class does not exist". Now the print gives up after
+// 30 s of the clock and says what happened.
+TEST_F(CupsThatDoesNotAnswer, APrintGivesUpAndSaysSo) {
+  for (const bool trickle : {false, true}) {
+    SCOPED_TRACE(trickle ? "a byte every 50 ms" : "silent");
+    HostileServer server(trickle);
+    ASSERT_NE(server.port(), 0);
+    ::setenv("CUPS_SERVER", server.server().c_str(), 1);
+    const std::string silence = "CUPS at " + server.server() + " does not answer";
+    ::setenv("TELMIX_LPT1", "cups:office", 1);
+    EXPECT_EQ(printer::initialise(1) & printer::kSelected, 0);
+    std::string queue;
+    const Outcome<> taken = printer::lastJobTaken(1, queue);
+    ASSERT_FALSE(taken.ok());
+    EXPECT_EQ(queue, "office");
+    EXPECT_EQ(taken.reason(), silence);
+    printer::endJob(1);
+    EXPECT_GE(server.connections(), 1) << "the server was asked";
+    const Outcome<> sent = cupsqueue::submitJob(cupsqueue::Target{"office", true}, {27, 'E'});
+    EXPECT_EQ(sent.reason(), silence);
+    // The default queue's name is not asked again of a server that has just
+    // not answered.
+    ::setenv("TELMIX_LPT1", "cups:", 1);
+    EXPECT_EQ(printer::initialise(1) & printer::kSelected, 0);
+    EXPECT_FALSE(printer::lastJobTaken(1, queue).ok());
+    EXPECT_EQ(queue, "(default)");
+    printer::endJob(1);
+  }
+}
+
+std::vector<int> secondsShown;
+bool stopAtFive(const std::string& server, int waited, int allowed) {
+  EXPECT_EQ(server, "127.0.0.1:" + std::string(std::getenv("CUPS_SERVER")).substr(10));
+  EXPECT_EQ(allowed, 30);
+  if (secondsShown.empty() || secondsShown.back() != waited) secondsShown.push_back(waited);
+  return waited < 5;
+}
+
+// The watcher sees every second of the wait and may stop it (a key).
+TEST_F(CupsThatDoesNotAnswer, TheWaitIsWatchedAndAKeyStopsIt) {
+  HostileServer server(false);
+  ::setenv("CUPS_SERVER", server.server().c_str(), 1);
+  secondsShown.clear();
+  cupswait::watchWaits(stopAtFive);
+  const Outcome<> sent = cupsqueue::submitJob(cupsqueue::Target{"office", true}, {27, 'E'});
+  EXPECT_EQ(sent.reason(), "stopped: CUPS at " + server.server() + " did not answer");
+  EXPECT_EQ(secondsShown, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+}
+
+// Nothing listening: said at once, naming the server.
+TEST_F(CupsThatDoesNotAnswer, AServerThatIsNotThereCannotBeReached) {
+  int port = 0;
+  {
+    HostileServer gone(false);
+    port = gone.port();
+  }
+  const std::string server = "127.0.0.1:" + std::to_string(port);
+  ::setenv("CUPS_SERVER", server.c_str(), 1);
+  const Outcome<> sent = cupsqueue::submitJob(cupsqueue::Target{"office", true}, {27, 'E'});
+  EXPECT_EQ(sent.reason().rfind("CUPS at " + server + " cannot be reached", 0), 0u) << sent.reason();
 }
 
 // Against the private cupsd of tests/cups/run-cups-test.sh (CUPS_SERVER set

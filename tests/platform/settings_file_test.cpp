@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "platform/printer.h"
@@ -162,6 +165,72 @@ TEST_F(SettingsOnDisk, DevicesComeFromTheOptionsThenTheVariablesThenTheFile) {
   settingsfile::resetSettings();
   EXPECT_EQ(serial::devicePath(1), "/dev/pts/7");
   EXPECT_EQ(serial::devicePath(2), "/dev/ttyS1");
+}
+
+// Whatever stands at the settings path, the start goes on with the defaults
+// and one line says why: nothing waits for a writer, reads without end or
+// takes the memory.
+TEST_F(SettingsOnDisk, APathThatIsNoSettingsFileIsNamedOnceAndIgnored) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> make;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"a FIFO no one writes", [](const std::string& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); },
+       "not a regular file"},
+      {"a link to /dev/zero", [](const std::string& at) { std::filesystem::create_symlink("/dev/zero", at); },
+       "not a regular file"},
+      {"a folder", [](const std::string& at) { std::filesystem::create_directory(at); },
+       "a folder, not a settings file"},
+      {"16 MB of bad lines",
+       [](const std::string& at) {
+         std::ofstream out(at);
+         const std::string line(99, 'x');
+         for (int i = 0; i < 16 * 1024 * 1024 / 100; ++i) out << line << '\n';
+       },
+       "larger than 64 KB, which no settings file is"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(path());
+    c.make(path());
+    ::testing::internal::CaptureStderr();
+    settingsfile::loadSettings("telmix");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "telmix: " + path() + ": " + c.reason + "; settings file ignored\n");
+    EXPECT_EQ(describe(settingsfile::currentSettings()), "raw ascii PIC 9600");
+  }
+}
+
+TEST_F(SettingsOnDisk, AFileOfBadLinesIsNamedByItsFirstFiveAndTheRestCounted) {
+  std::string text = "link = kermit\n";
+  for (int i = 0; i < 4005; ++i) text += "speed 2\n";  // 32 KB: small enough to be read
+  write(text);
+  ::testing::internal::CaptureStderr();
+  settingsfile::loadSettings("telmix");
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  std::string expected;
+  for (int line = 2; line <= 6; ++line)
+    expected += "telmix: " + path() + ":" + std::to_string(line) + ": not a \"key = value\" line; line ignored\n";
+  expected += "telmix: " + path() + ": ... and 4,000 more bad lines ignored\n";
+  EXPECT_EQ(said, expected);
+  EXPECT_EQ(settingsfile::currentSettings().link, LinkKind::kermit);
+}
+
+TEST_F(SettingsOnDisk, AFileOfExactlyTheLargestSizeIsRead) {
+  std::string text = "link = xmodem\n";
+  text += std::string(64 * 1024 - text.size(), '#');
+  write(text);
+  ::testing::internal::CaptureStderr();
+  settingsfile::loadSettings("telmix");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(settingsfile::currentSettings().link, LinkKind::xmodem);
+  write(text + "#");
+  ::testing::internal::CaptureStderr();
+  settingsfile::loadSettings("telmix");
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("larger than 64 KB"), std::string::npos);
+  EXPECT_EQ(settingsfile::currentSettings().link, LinkKind::raw);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "image/canvas.h"
+#include "platform/silent_cups_server.h"
 #include "print/dialog_fixture.h"
 #include "print/pcl_output.h"
 #include "print/scripted_printer.h"
@@ -198,6 +199,29 @@ TEST_F(PrintDialogTest, AJobThatWentThroughSaysNothing) {
   play("key p\nwait 20\nclick left\nwait 50\nexpect-pixel 0 423 0\n");
   EXPECT_TRUE(printerFailureText().empty());
   EXPECT_TRUE(screenAsBefore());
+}
+
+// A CUPS server that never answers: the wait is shown in the message box
+// from its first second, a key stops it, and the failure names the server
+// (mended: the window froze for 366 s, then "The printer or class does not
+// exist").
+TEST_F(PrintDialogTest, AWaitForCupsIsShownAndAKeyStopsIt) {
+  HostileServer server(false);
+  ASSERT_NE(server.port(), 0);
+  ::setenv("CUPS_SERVER", server.server().c_str(), 1);
+  ::setenv("TELMIX_LPT1", "cups:office", 1);
+  usePrinterService(nullptr);
+  printerPortNumber = 1;
+  const std::string waiting = "Waiting for CUPS at " + server.server();
+  play("key p\nwait 20\nclick left\nwait 1500\nexpect-pixel 0 423 15\n" + written(5, 430, waiting) +
+       written(5, 443, "1 s of 30; press a key to stop") + "wait 1000\n" +
+       written(5, 443, "2 s of 30; press a key to stop") + "key x\nwait 3000\n" +
+       written(5, 430, "Printer LPT1, CUPS queue office:") +
+       written(5, 443, "stopped: CUPS at " + server.server() + " did not answer") + "key y\nwait 20\n");
+  EXPECT_TRUE(printJobFailed());
+  EXPECT_TRUE(screenAsBefore());
+  ::unsetenv("CUPS_SERVER");
+  ::unsetenv("TELMIX_LPT1");
 }
 
 }  // namespace

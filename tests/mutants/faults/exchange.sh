@@ -48,3 +48,6 @@ fault desktop-text-keeps-header-line src/app/desktop_clip.cpp \
 fault desktop-paste-not-fitted-wide src/app/desktop_clip.cpp \
   's/return width <= kGrobWidth \&\& height <= kGrobHeight;/return width <= kGrobWidth + 1 \&\& height <= kGrobHeight;/' \
   "a picture one column wider than the editor's is kept at its size, not fitted"
+fault stale-temporary-of-running-save-removed src/exchange/grob_file.cpp \
+  's/owner == ::getpid() || (::kill(static_cast<pid_t>(owner), 0) != 0 \&\& errno == ESRCH);/true;/' \
+  "a save removes the temporary file of another editor's save still running"

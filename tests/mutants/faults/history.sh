@@ -14,7 +14,7 @@ fault history-scroll-mark-outlives-empty-step src/image/picture_history.cpp \
   '/if (history.openCount == 0) {/,/return;/{/openIsScroll = false;/d}' \
   "a scroll that changed nothing marks the next change a scroll, which the next scroll joins"
 fault history-redo-keeps-scroll-run src/image/picture_history.cpp \
-  '/^std::vector<uint16_t> takeRedoStep() {/,/^}/{/scrollRunOpen = false;/d}' \
+  '/^std::vector<uint16_t> takeRedoStep(std::string\* file) {/,/^}/{/scrollRunOpen = false;/d}' \
   "after an undo and a redo the next scroll joins the scroll redone"
 fault history-join-position-kept src/image/picture_history.cpp \
   '/^void continueScrollRun() {/,/^}/{/history.position = history.steps.size();/d}' \
@@ -38,3 +38,9 @@ fault undo-message-stays-while-held src/app/undo_keys.cpp \
 fault undo-message-stays-past-midnight src/app/undo_keys.cpp \
   's/elapsed >= 0.0 \&\& elapsed < kMessageSeconds/elapsed < kMessageSeconds/' \
   "a message shown just before midnight stays until a key"
+fault undo-keeps-loaded-file src/app/undo_keys.cpp \
+  's/flipCells(takeUndoStep(&grobSaveBackPath));/flipCells(takeUndoStep());/' \
+  "Ctrl+S after an undone load writes the drawing over the loaded file"
+fault history-file-step-forgotten src/image/picture_history.cpp \
+  's/    s.changesFile = true;/    s.changesFile = false;/' \
+  "a load is a step like any other: undoing it keeps the loaded file"

@@ -13,7 +13,7 @@ fault cups-media-letter src/platform/cups_queue.cpp \
   's/addOption("media", "A4"/addOption("media", "Letter"/' \
   "the rendered page goes to CUPS as a Letter sheet"
 fault cups-ppi-300 src/platform/cups_queue.cpp \
-  's/std::to_string(page.dotsPerInch).c_str()/"300"/' \
+  's/std::to_string(document.dotsPerInch).c_str()/"300"/' \
   "the rendered page goes to CUPS at 300 ppi whatever the print's resolution"
 fault cups-png-sent-as-raw src/platform/cups_queue.cpp \
   '/format = "image\/png";/d' \
@@ -22,5 +22,11 @@ fault cups-raw-suffix-first-colon src/platform/cups_queue.cpp \
   "s/rest.rfind(':')/rest.find(':')/" \
   "the :raw suffix is looked for after the queue name's first colon"
 fault cups-default-queue-not-looked-up src/platform/cups_queue.cpp \
-  's/return target.queue.empty() ? defaultQueue(cups) : target.queue;/return target.queue;/' \
+  's/return target.queue.empty() ? defaultQueue(cups, http) : target.queue;/return target.queue;/' \
   "cups: is refused as a queue with no name instead of going to the server's default queue"
+fault cups-gives-up-after-300-s src/platform/cups_wait.h \
+  's/kGiveUpSeconds = 30;/kGiveUpSeconds = 300;/' \
+  "a CUPS server that does not answer holds the print five minutes"
+fault cups-watcher-not-asked src/platform/cups_session.cpp \
+  's/if (watcher != nullptr \&\& !watcher(serverOf(shared)/if (false \&\& !watcher(serverOf(shared)/' \
+  "a key does not stop the wait for CUPS"
