@@ -7,11 +7,7 @@
 #include "platform/clock.h"
 #include "platform/host.h"
 
-double timeOfDaySeconds() {
-  int h = 0, m = 0, s = 0, hundredths = 0;
-  dosclock::timeOfDay(h, m, s, hundredths);
-  return h * 3600.0 + m * 60.0 + s + hundredths / 100.0;
-}
+double timeOfDaySeconds() { return dosclock::secondsOfDay(); }
 
 void resetIdleTimer() { idleStamp = timeOfDaySeconds(); }
 

@@ -54,7 +54,6 @@ void keyboardStep() {
   // The window's close button asks the same question as Esc.
   if (platform::takeCloseRequest()) {
     hidePointer();
-    dropHistoryMessage();
     dropBriefMessage();
     dispatchKey(kKeyEsc);
     afterKey();
@@ -63,7 +62,6 @@ void keyboardStep() {
   if (!keyWaiting()) return;
   const uint16_t code = readKey();
   hidePointer();
-  dropHistoryMessage();
   dropBriefMessage();
   // Each key's command is a step of the picture's history of its own.
   endPictureStep();
@@ -79,7 +77,6 @@ void dropStep() {
   const std::optional<platform::Drop> drop = platform::takeDrop();
   if (!drop) return;
   hidePointer();
-  dropHistoryMessage();
   dropBriefMessage();
   endPictureStep();
   openDroppedPicture(*drop);
@@ -128,7 +125,6 @@ void runMainLoopPass() {
   if (specialMode && onCanvas && anyButtonHeld()) joinPenStroke();
   if (screenSaverEnabled) idleCheck();
   readoutCheck();
-  expireHistoryMessage();
   expireBriefMessage();
   keyboardStep();
   dropStep();

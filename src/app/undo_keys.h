@@ -6,14 +6,6 @@
 
 void undoPictureStep();
 void redoPictureStep();
-// The main loop's part: the box goes after a second or when a button is
-// held; dropHistoryMessage takes it away at once (a key came), the pointer
-// hidden by the caller.
-void expireHistoryMessage();
-void dropHistoryMessage();
-// A line in the message box that goes as the undo message goes (the pointer
-// hidden by the caller).
-void showPassingMessage(const std::string& text);
 // After S or Ctrl+S: "Saved CIRCLE.GRB", the last name of file (a DOS name
 // or a host path), for a second or until the next key or click.
 void showSavedMessage(const std::string& file);

@@ -16,6 +16,12 @@ void timeOfDay(int& hours, int& minutes, int& seconds, int& hundredths) {
   hours = static_cast<int>(total / 60);
 }
 
+double secondsOfDay() {
+  int h = 0, m = 0, s = 0, hundredths = 0;
+  timeOfDay(h, m, s, hundredths);
+  return h * 3600.0 + m * 60.0 + s + hundredths / 100.0;
+}
+
 void delay(unsigned milliseconds) { platform::host().delay(milliseconds); }
 
 }  // namespace dosclock

@@ -4,6 +4,8 @@
 namespace dosclock {
 
 void timeOfDay(int& hours, int& minutes, int& seconds, int& hundredths);
+// The time of day in seconds, to the hundredth (it starts again at midnight).
+double secondsOfDay();
 void delay(unsigned milliseconds);
 
 }  // namespace dosclock

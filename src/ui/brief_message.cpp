@@ -11,23 +11,17 @@ constexpr double kMessageSeconds = 1.0;
 bool messageShown = false;  // a brief message stands in the message box
 double messageStamp = 0.0;  // when it was shown, seconds of the day
 
-double secondsOfDay() {
-  int h = 0, m = 0, s = 0, hundredths = 0;
-  dosclock::timeOfDay(h, m, s, hundredths);
-  return h * 3600.0 + m * 60.0 + s + hundredths / 100.0;
-}
-
 }  // namespace
 
 void showBriefMessage(std::string_view text) {
   messageBoxLine1(text);
   messageShown = true;
-  messageStamp = secondsOfDay();
+  messageStamp = dosclock::secondsOfDay();
 }
 
 void expireBriefMessage() {
   if (!messageShown) return;
-  const double elapsed = secondsOfDay() - messageStamp;
+  const double elapsed = dosclock::secondsOfDay() - messageStamp;
   // Across midnight the difference is negative: the box goes then too.
   if (!anyButtonHeld() && elapsed >= 0.0 && elapsed < kMessageSeconds) return;
   hidePointer();

@@ -1,6 +1,6 @@
 // A line in the message box that says how something ended ("Sent PIC (2211
-// bytes) by Kermit"): it stays for a second or until the next key or click,
-// as the undo messages do, and needs no key of its own to go.
+// bytes) by Kermit", "Saved PIC.GRB", "Undo: 3 of 17"): it stays for a second
+// or until the next key or click, and needs no key of its own to go.
 #pragma once
 #include <string_view>
 

@@ -29,13 +29,13 @@ s/std::to_string(historyLength()));/std::to_string(historyPosition()));/' \
 fault redo-says-undo src/app/undo_keys.cpp \
   's/showHistoryMessage("Redo");/showHistoryMessage("Undo");/' \
   "Ctrl+Y's message says Undo"
-fault undo-message-half-second src/app/undo_keys.cpp \
+fault undo-message-half-second src/ui/brief_message.cpp \
   's/kMessageSeconds = 1.0;/kMessageSeconds = 0.5;/' \
   "the message goes after half a second"
-fault undo-message-stays-while-held src/app/undo_keys.cpp \
+fault undo-message-stays-while-held src/ui/brief_message.cpp \
   's/if (!anyButtonHeld() \&\& elapsed/if (elapsed/' \
   "a held button does not take the message away"
-fault undo-message-stays-past-midnight src/app/undo_keys.cpp \
+fault undo-message-stays-past-midnight src/ui/brief_message.cpp \
   's/elapsed >= 0.0 \&\& elapsed < kMessageSeconds/elapsed < kMessageSeconds/' \
   "a message shown just before midnight stays until a key"
 fault undo-keeps-loaded-file src/app/undo_keys.cpp \
