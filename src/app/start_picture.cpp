@@ -40,6 +40,9 @@ void openStartPicture(const std::string& path) {
   for (int16_t y = 0; y < kGrobHeight; ++y)
     for (int16_t x = 0; x < kGrobWidth; ++x) plotCell(x, y, image.at(x, y));
   showPointer();
+  // The picture is its file's, as after L (mended: a dropped GROB was
+  // marked changed at once).
+  if (!grobSaveBackPath.empty()) markPictureSaved();
 }
 
 void openDroppedPicture(const platform::Drop& drop) {

@@ -28,6 +28,7 @@ class UnsavedChangesTest : public EditorFixture {
     std::string text = "%%HP: T(1)A(D)F(.);\r\nGROB 131 64 ";
     for (int y = 0; y < 64; ++y) text += std::string(32, '0') + "80";
     std::ofstream("PIC.GRB", std::ios::binary) << text << "\r\n";
+    std::ofstream("DROP.GRB", std::ios::binary) << text << "\r\n";
   }
   void TearDown() override {
     grobSaveBackPath.clear();
@@ -63,6 +64,9 @@ TEST_F(UnsavedChangesTest, TheTitleFollowsTheFileAndTheChanges) {
       {"Ctrl+S", "key code:19\nwait 50\n", "PIC.GRB"},
       {"Ctrl+Z below the save", "key code:26\nwait 20\n", "*PIC.GRB"},
       {"S to another name", "key S\nwait 20\ntype OTHER.GRB\nkey Enter\nwait 50\n", "OTHER.GRB"},
+      {"a stroke on OTHER.GRB", kDraw, "*OTHER.GRB"},
+      {"DROP.GRB dropped", "drop DROP.GRB\nwait 50\n", "DROP.GRB"},
+      {"Ctrl+Z of the drop", "key code:26\nwait 20\n", "*OTHER.GRB"},
   };
   for (const auto& step : steps) {
     play(step.script);

@@ -44,3 +44,6 @@ fault undo-keeps-loaded-file src/app/undo_keys.cpp \
 fault history-file-step-forgotten src/image/picture_history.cpp \
   's/    s.changesFile = true;/    s.changesFile = false;/' \
   "a load is a step like any other: undoing it keeps the loaded file"
+fault dropped-grob-marked-changed src/app/start_picture.cpp \
+  's/^  if (!grobSaveBackPath.empty()) markPictureSaved();$//' \
+  "a dropped GROB is marked changed at once: the title shows *DROP.GRB"
