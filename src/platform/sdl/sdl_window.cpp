@@ -154,7 +154,7 @@ bool SdlHost::openDisplay() {
   if (window_) choosePresentation();
   if (oneThread) ::unsetenv("LP_NUM_THREADS");
   shown_.reset();
-  if (!texture_ && !useSurface_) {
+  if (!texture_ && !useSurface_ && !waylandFrames_) {
     std::fprintf(stderr, "telmix: cannot open a window: %s\n", SDL_GetError());
     closeDisplay();
     return false;
@@ -186,6 +186,10 @@ void SdlHost::choosePresentation() {
   const char* way = std::getenv("TELMIX_PRESENT");
   const std::string chosen = way ? way : "";
   const bool surfaceOffered = videoDriverHasSurface();
+  // Wayland without a GPU: frames of our own, no renderer, no OpenGL.
+  if (!surfaceOffered && chosen != "renderer" && (chosen == "surface" || !gpuRenderNodeHere()))
+    waylandFrames_ = makeWaylandFrames(window_);
+  if (waylandFrames_) return;
   useSurface_ = surfaceOffered && (chosen == "surface" || (chosen != "renderer" && !gpuLikely(window_)));
   if (!useSurface_) {
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
@@ -217,6 +221,7 @@ void SdlHost::closeDisplay() {
   removeSdlClipboard();
   SDL_SetRelativeMouseMode(SDL_FALSE);
   SDL_StopTextInput();
+  waylandFrames_.reset();
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   SDL_DestroyWindow(window_);
@@ -468,6 +473,16 @@ void SdlHost::present() {
   if (useSurface_) {
     presentSurface();
     windowDirty_ = false;
+    lastPresent_ = Clock::now();
+    return;
+  }
+  if (waylandFrames_) {
+    int pixelsW = 0;
+    int pixelsH = 0;
+    SDL_GetWindowSizeInPixels(window_, &pixelsW, &pixelsH);
+    layout(pixelsW, pixelsH);
+    renderFrame(frame_.get(), true);
+    windowDirty_ = !waylandFrames_->present(frame_.get(), kLogicalSize, {pixelsW, pixelsH}, fit_, windowDirty_);
     lastPresent_ = Clock::now();
     return;
   }
