@@ -16,6 +16,9 @@ packages+=(xclip libx11-dev)
 # The window as a native Wayland client: weston, drawing with the CPU inside
 # the test's Xvfb, is the compositor of the Wayland smoke test.
 packages+=(weston)
+# Its frames in shared memory and its clipboard on the display's own protocols
+# (libwayland-client); wl-clipboard, the other program of that clipboard's test.
+packages+=(libwayland-dev wl-clipboard)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

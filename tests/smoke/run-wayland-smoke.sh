@@ -23,14 +23,7 @@ if ! command -v weston >/dev/null 2>&1; then
   exit 77
 fi
 source "$here/xsession.sh"
-weston_pid=""
-finish() {
-  [ -n "${XS_APP_PID:-}" ] && kill "$XS_APP_PID" 2>/dev/null && wait "$XS_APP_PID" 2>/dev/null
-  XS_APP_PID=""
-  [ -n "$weston_pid" ] && kill "$weston_pid" 2>/dev/null && wait "$weston_pid" 2>/dev/null
-  xs_cleanup
-}
-trap finish EXIT
+trap xs_cleanup EXIT
 
 # The output, in points, and its scale: the editor's 640 x 480 fill it, in
 # 1280 x 960 pixels.
@@ -41,21 +34,8 @@ max_wakeups=300  # a second, while a receive waits
 
 xs_require_tools || exit 1
 xs_start_xvfb || exit 1
-export XDG_RUNTIME_DIR="$XS_TMP/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR" || exit 1
-socket=telmix-wayland
-weston --backend=x11-backend.so --use-pixman --shell=kiosk-shell.so --no-config --idle-time=0 \
-  --socket="$socket" --width="$output_w" --height="$output_h" --scale="$output_scale" \
-  --log="$XS_TMP/weston.log" >/dev/null 2>&1 &
-weston_pid=$!
-for _ in $(seq 100); do
-  [ -S "$XDG_RUNTIME_DIR/$socket" ] && break
-  kill -0 "$weston_pid" 2>/dev/null || break
-  sleep 0.1
-done
-[ -S "$XDG_RUNTIME_DIR/$socket" ] || { cat "$XS_TMP/weston.log" >&2; echo "FAIL: weston did not start" >&2; exit 1; }
-weston_window=$(timeout 20 xdotool search --sync --onlyvisible --class '^Weston Compositor$' 2>/dev/null | head -n1)
-[ -n "$weston_window" ] || { echo "FAIL: weston showed no window" >&2; exit 1; }
+xs_start_weston "$output_w" "$output_h" "$output_scale" || exit 1
+socket=$XS_WAYLAND_SOCKET
 echo "weston $(weston --version | sed 's/^weston //'), pixman, output ${output_w}x${output_h} at scale $output_scale"
 
 xs_start_peer "$here/serial-peer.py" || exit 1
@@ -80,12 +60,7 @@ start_editor() {
   export DISPLAY=$x_display
   return $started
 }
-# The screen's place on the X screen is weston's window: the logical pixel
-# lookups of xsession.sh measure it.
-XS_WID=$weston_window
-eval "$(xdotool getwindowgeometry --shell "$XS_WID")"
-XS_WIN_X=$X XS_WIN_Y=$Y XS_WIN_W=$WIDTH XS_WIN_H=$HEIGHT
-timeout 5 xdotool windowfocus "$XS_WID" >/dev/null 2>&1 || true
+xs_use_weston_window
 
 # Past the title to the editing screen, then a dump of the X screen to FILE.
 open_screen() {
