@@ -178,7 +178,8 @@ bool SdlHost::openDisplay() {
 // How frames reach the window. TELMIX_PRESENT=surface or =renderer chooses
 // the way; by default the window's own surface is used when no GPU is
 // there, chosen before OpenGL is loaded. A video driver without a surface
-// of its own (Wayland) gets the renderer whatever draws it (mended): SDL
+// of its own (Wayland) gets frames in shared memory of our own where no GPU
+// is there, else the renderer whatever draws it (mended): SDL
 // would put the surface on a renderer anyway, and with that forbidden (the
 // hint below) neither the surface nor SDL's software renderer, which draws
 // into it, could be made, and no window opened.
@@ -186,7 +187,7 @@ void SdlHost::choosePresentation() {
   const char* way = std::getenv("TELMIX_PRESENT");
   const std::string chosen = way ? way : "";
   const bool surfaceOffered = videoDriverHasSurface();
-  // Wayland without a GPU: frames of our own, no renderer, no OpenGL.
+  // Wayland without a GPU: frames of our own, no renderer and no OpenGL context.
   if (!surfaceOffered && chosen != "renderer" && (chosen == "surface" || !gpuRenderNodeHere()))
     waylandFrames_ = makeWaylandFrames(window_);
   if (waylandFrames_) return;
@@ -482,7 +483,8 @@ void SdlHost::present() {
     SDL_GetWindowSizeInPixels(window_, &pixelsW, &pixelsH);
     layout(pixelsW, pixelsH);
     renderFrame(frame_.get(), true);
-    windowDirty_ = !waylandFrames_->present(frame_.get(), kLogicalSize, {pixelsW, pixelsH}, fit_, windowDirty_);
+    windowDirty_ =
+        !waylandFrames_->present(frame_.get(), kLogicalSize, {pixelsW, pixelsH}, fit_, windowDirty_);
     lastPresent_ = Clock::now();
     return;
   }

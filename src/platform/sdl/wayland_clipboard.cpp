@@ -1,10 +1,10 @@
 #include "platform/sdl/wayland_clipboard.h"
 
 #if defined(TELMIX_HAVE_WAYLAND)
+#include <SDL.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
-#include <SDL.h>
 #include <wayland-client.h>
 
 #include <cerrno>
@@ -38,7 +38,8 @@ constexpr const char* kImageTypes[] = {"image/png",
                                        "image/x-portable-bitmap",
                                        "image/x-pcx",
                                        "image/vnd.zbrush.pcx"};
-constexpr const char* kTextTypes[] = {"text/plain;charset=utf-8", "UTF8_STRING", "text/plain", "STRING", "TEXT"};
+constexpr const char* kTextTypes[] = {"text/plain;charset=utf-8", "UTF8_STRING", "text/plain", "STRING",
+                                      "TEXT"};
 
 bool isImageType(const std::string& type) {
   for (const char* t : kImageTypes)
@@ -77,6 +78,8 @@ class WaylandClipboard final : public DesktopClipboard {
   void send(const char* type, int fd);
   Outcome<std::vector<unsigned char>> receive(const std::string& type);
   void dropSource();
+  // A drag passing over the window: SDL's own data device takes drops.
+  void forgetDrag();
 
   std::unique_ptr<WaylandQueue> queue_;
   wl_seat* seat_ = nullptr;
@@ -86,9 +89,10 @@ class WaylandClipboard final : public DesktopClipboard {
   wl_pointer* pointer_ = nullptr;
   uint32_t serial_ = 0;  // of the latest input event on the seat
   // Offers the display made, with the types each has; selection_ is the
-  // clipboard's (null: empty), the others are drags passing by.
+  // clipboard's (null: empty), drag_ a drag's passing over the window.
   std::map<wl_data_offer*, std::vector<std::string>> offers_;
   wl_data_offer* selection_ = nullptr;
+  wl_data_offer* drag_ = nullptr;
   wl_data_source* source_ = nullptr;  // the selection set here, while it holds
   DesktopOffer offered_;
 };
@@ -159,6 +163,13 @@ void WaylandClipboard::send(const char* type, int fd) {
     }
   }
   ::close(fd);
+}
+
+void WaylandClipboard::forgetDrag() {
+  if (!drag_) return;
+  offers_.erase(drag_);
+  wl_data_offer_destroy(drag_);
+  drag_ = nullptr;
 }
 
 void WaylandClipboard::dropSource() {
@@ -266,7 +277,9 @@ const wl_keyboard_listener WaylandClipboard::kKeyboardListener = {
 };
 
 const wl_pointer_listener WaylandClipboard::kPointerListener = {
-    [](void* data, wl_pointer*, uint32_t serial, wl_surface*, wl_fixed_t, wl_fixed_t) { of(data).heard(serial); },
+    [](void* data, wl_pointer*, uint32_t serial, wl_surface*, wl_fixed_t, wl_fixed_t) {
+      of(data).heard(serial);
+    },
     [](void*, wl_pointer*, uint32_t, wl_surface*) {},
     [](void*, wl_pointer*, uint32_t, wl_fixed_t, wl_fixed_t) {},
     [](void* data, wl_pointer*, uint32_t serial, uint32_t, uint32_t, uint32_t) { of(data).heard(serial); },
@@ -283,10 +296,13 @@ const wl_data_device_listener WaylandClipboard::kDeviceListener = {
       of(data).offers_[offer];
       wl_data_offer_add_listener(offer, &kOfferListener, &of(data).offers_[offer]);
     },
-    [](void*, wl_data_device*, uint32_t, wl_surface*, wl_fixed_t, wl_fixed_t, wl_data_offer*) {},
-    [](void*, wl_data_device*) {},
+    [](void* data, wl_data_device*, uint32_t, wl_surface*, wl_fixed_t, wl_fixed_t, wl_data_offer* offer) {
+      of(data).forgetDrag();
+      of(data).drag_ = offer;
+    },
+    [](void* data, wl_data_device*) { of(data).forgetDrag(); },
     [](void*, wl_data_device*, uint32_t, wl_fixed_t, wl_fixed_t) {},
-    [](void*, wl_data_device*) {},
+    [](void* data, wl_data_device*) { of(data).forgetDrag(); },
     [](void* data, wl_data_device*, wl_data_offer* offer) { of(data).setSelection(offer); },
 };
 

@@ -44,7 +44,8 @@ WaylandQueue::~WaylandQueue() {
   if (queue_) wl_event_queue_destroy(queue_);
 }
 
-void WaylandQueue::announce(void* data, wl_registry*, uint32_t name, const char* interface, uint32_t version) {
+void WaylandQueue::announce(void* data, wl_registry*, uint32_t name, const char* interface,
+                            uint32_t version) {
   static_cast<WaylandQueue*>(data)->globals_.push_back({name, interface, version});
 }
 

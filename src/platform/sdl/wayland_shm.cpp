@@ -3,7 +3,6 @@
 #include <dirent.h>
 
 #include <cstring>
-#include <string>
 
 #if defined(TELMIX_HAVE_WAYLAND)
 #include <sys/mman.h>
@@ -56,8 +55,8 @@ class ShmFrames final : public WaylandFrames {
     dropBuffers();
     wl_shm_destroy(shm_);
   }
-  bool present(const uint32_t* frame, letterbox::Size picture, letterbox::Size pixels, const letterbox::Fit& fit,
-               bool whole) override;
+  bool present(const uint32_t* frame, letterbox::Size picture, letterbox::Size pixels,
+               const letterbox::Fit& fit, bool whole) override;
 
  private:
   static void release(void* data, wl_buffer*) { static_cast<Buffer*>(data)->busy = false; }
@@ -167,7 +166,8 @@ bool ShmFrames::present(const uint32_t* frame, letterbox::Size picture, letterbo
 // The buffer brought to the frame: laid out anew (black around the screen)
 // when it shows nothing yet or another layout, else only the picture rows
 // that differ from what it shows.
-void ShmFrames::drawRows(Buffer& b, const uint32_t* frame, letterbox::Size picture, const letterbox::Fit& fit) {
+void ShmFrames::drawRows(Buffer& b, const uint32_t* frame, letterbox::Size picture,
+                         const letterbox::Fit& fit) {
   const letterbox::Rect& v = fit.viewport;
   const bool fresh = !b.shows || std::memcmp(&b.viewport, &v, sizeof v) != 0;
   const size_t framePixels = size_t(picture.w) * size_t(picture.h);
@@ -187,7 +187,8 @@ void ShmFrames::drawRows(Buffer& b, const uint32_t* frame, letterbox::Size pictu
     const uint32_t* src = frame + size_t(row) * size_t(picture.w);
     uint32_t* dst = b.pixels + size_t(v.y + y) * size_t(size_.w) + v.x;
     if (row != lastRow) {
-      rowChanged = fresh || !std::equal(src, src + picture.w, b.shows.get() + size_t(row) * size_t(picture.w));
+      rowChanged =
+          fresh || !std::equal(src, src + picture.w, b.shows.get() + size_t(row) * size_t(picture.w));
       lastRow = row;
     } else if (rowChanged) {  // the buffer row above shows the same picture row
       std::copy_n(dst - size_.w, v.w, dst);
@@ -206,8 +207,10 @@ void ShmFrames::drawRows(Buffer& b, const uint32_t* frame, letterbox::Size pictu
 // The buffer's rows that differ from the buffer shown before it, as bands of
 // whole picture rows; all of it when whole or nothing was shown.
 void ShmFrames::damageChanged(const Buffer& b, letterbox::Size picture, bool whole) {
-  const bool inPixels = wl_proxy_get_version(reinterpret_cast<wl_proxy*>(window_.surface)) >= kDamageBufferVersion;
-  const bool all = whole || !attached_ || std::memcmp(&attached_->viewport, &b.viewport, sizeof b.viewport) != 0 || !inPixels;
+  const bool inPixels =
+      wl_proxy_get_version(reinterpret_cast<wl_proxy*>(window_.surface)) >= kDamageBufferVersion;
+  const bool all = whole || !attached_ ||
+                   std::memcmp(&attached_->viewport, &b.viewport, sizeof b.viewport) != 0 || !inPixels;
   if (all) {
     if (inPixels) {
       wl_surface_damage_buffer(window_.surface, 0, 0, size_.w, size_.h);
