@@ -20,6 +20,9 @@ packages+=(weston)
 # tools that make its test fixtures, and the peers of its bench.
 packages+=(libjpeg62-turbo-dev libwebp-dev libgif-dev libtiff-dev libheif-dev libexif-dev
            webp libheif-examples libavif-bin libimage-exiftool-perl libjpeg-turbo-progs libvips-tools)
+# Its frames in shared memory and its clipboard on the display's own protocols
+# (libwayland-client); wl-clipboard, the other program of that clipboard's test.
+packages+=(libwayland-dev wl-clipboard)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

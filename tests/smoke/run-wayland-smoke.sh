@@ -23,14 +23,7 @@ if ! command -v weston >/dev/null 2>&1; then
   exit 77
 fi
 source "$here/xsession.sh"
-weston_pid=""
-finish() {
-  [ -n "${XS_APP_PID:-}" ] && kill "$XS_APP_PID" 2>/dev/null && wait "$XS_APP_PID" 2>/dev/null
-  XS_APP_PID=""
-  [ -n "$weston_pid" ] && kill "$weston_pid" 2>/dev/null && wait "$weston_pid" 2>/dev/null
-  xs_cleanup
-}
-trap finish EXIT
+trap xs_cleanup EXIT
 
 # The output, in points, and its scale: the editor's 640 x 480 fill it, in
 # 1280 x 960 pixels.
@@ -41,21 +34,8 @@ max_wakeups=300  # a second, while a receive waits
 
 xs_require_tools || exit 1
 xs_start_xvfb || exit 1
-export XDG_RUNTIME_DIR="$XS_TMP/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR" || exit 1
-socket=telmix-wayland
-weston --backend=x11-backend.so --use-pixman --shell=kiosk-shell.so --no-config --idle-time=0 \
-  --socket="$socket" --width="$output_w" --height="$output_h" --scale="$output_scale" \
-  --log="$XS_TMP/weston.log" >/dev/null 2>&1 &
-weston_pid=$!
-for _ in $(seq 100); do
-  [ -S "$XDG_RUNTIME_DIR/$socket" ] && break
-  kill -0 "$weston_pid" 2>/dev/null || break
-  sleep 0.1
-done
-[ -S "$XDG_RUNTIME_DIR/$socket" ] || { cat "$XS_TMP/weston.log" >&2; echo "FAIL: weston did not start" >&2; exit 1; }
-weston_window=$(timeout 20 xdotool search --sync --onlyvisible --class '^Weston Compositor$' 2>/dev/null | head -n1)
-[ -n "$weston_window" ] || { echo "FAIL: weston showed no window" >&2; exit 1; }
+xs_start_weston "$output_w" "$output_h" "$output_scale" || exit 1
+socket=$XS_WAYLAND_SOCKET
 echo "weston $(weston --version | sed 's/^weston //'), pixman, output ${output_w}x${output_h} at scale $output_scale"
 
 xs_start_peer "$here/serial-peer.py" || exit 1
@@ -66,38 +46,77 @@ peer() {
   [ "${line#FAIL}" = "$line" ] || { echo "$line" >&2; return 1; }
 }
 
-# No X display for the editor: Wayland is all it has. Mesa's OpenGL, unloaded
-# with the window, leaves allocations of its own behind whose library is gone
-# by the end, so no suppression can name it: this run is not leak-checked
-# (the X11 smoke tests check the same code for leaks).
+# No X display for the editor: Wayland is all it has. Mesa's OpenGL (the
+# renderer's run below), unloaded with the window, leaves allocations of its
+# own behind whose library is gone by the end, so no suppression can name
+# it: these runs are not leak-checked (the X11 smoke tests check the same
+# code for leaks). Variables set before the call reach the editor too.
 x_display=$DISPLAY
-unset DISPLAY
-WAYLAND_DISPLAY=$socket TELMIX_COM2=$XS_PEER_DEVICE ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
-  xs_start_telmix "$binary" "$resource" || exit 1
-export DISPLAY=$x_display
-# The screen's place on the X screen is weston's window: the logical pixel
-# lookups of xsession.sh measure it.
-XS_WID=$weston_window
-eval "$(xdotool getwindowgeometry --shell "$XS_WID")"
-XS_WIN_X=$X XS_WIN_Y=$Y XS_WIN_W=$WIDTH XS_WIN_H=$HEIGHT
-timeout 5 xdotool windowfocus "$XS_WID" >/dev/null 2>&1 || true
+start_editor() {
+  unset DISPLAY
+  WAYLAND_DISPLAY=$socket TELMIX_COM2=$XS_PEER_DEVICE ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+    xs_start_telmix "$binary" "$resource"
+  local started=$?
+  export DISPLAY=$x_display
+  return $started
+}
+xs_use_weston_window
 
-sleep 2
-if ! kill -0 "$XS_APP_PID" 2>/dev/null; then
-  cat "$XS_APP_DIR/stdout" "$XS_APP_DIR/stderr" >&2
-  echo "FAIL: the program ended instead of opening its window" >&2
-  exit 1
-fi
-xs_keys space
-xs_await_pixel 320 411 "170 170 170" "the window did not open, or the key did not reach it" || exit 1
+# Past the title to the editing screen, then a dump of the X screen to FILE.
+open_screen() {
+  sleep 2
+  if ! kill -0 "$XS_APP_PID" 2>/dev/null; then
+    cat "$XS_APP_DIR/stdout" "$XS_APP_DIR/stderr" >&2
+    echo "FAIL: the program ended instead of opening its window" >&2
+    return 1
+  fi
+  xs_keys space
+  xs_await_pixel 320 411 "170 170 170" "the window did not open, or the key did not reach it" || return 1
+  sleep 0.5
+  xwd -root -silent >"$1"
+}
+# The resident memory (kB) and the threads of the process PID.
+memory() {
+  awk '/^VmRSS:/ { rss = $2 } /^Threads:/ { threads = $2 } END { print rss, threads }' "/proc/$1/status"
+}
+# Ends the editor at its exit question, status 0.
+quit_editor() {
+  xs_keys Escape
+  xs_await_pixel 300 150 "255 255 255" "no exit confirmation" || return 1
+  xs_keys Return
+  xs_wait_exit 15 || { cat "$XS_APP_DIR/stderr" >&2; return 1; }
+  XS_APP_PID=""
+  [ "$XS_APP_STATUS" -eq 0 ] || { cat "$XS_APP_DIR/stderr" >&2; echo "FAIL: status $XS_APP_STATUS" >&2; return 1; }
+}
+
+# The frames through SDL's renderer (OpenGL drawn by the CPU), as the user
+# may choose it: the screen it shows, and what it costs.
+TELMIX_PRESENT=renderer start_editor || exit 1
+open_screen "$XS_TMP/renderer.xwd" || exit 1
+read -r renderer_rss renderer_threads < <(memory "$XS_APP_PID")
+echo "SDL's renderer: RSS $renderer_rss kB, $renderer_threads threads"
+quit_editor || exit 1
+
+# By default, frames of the editor's own in shared memory: no OpenGL context
+# draws them, so neither its thread nor the memory it draws with is there.
+# (SDL still loads OpenGL as it makes any Wayland window: what is left of
+# the cost, and the reason the figures do not reach the X11 surface's.)
+start_editor || exit 1
+open_screen "$XS_TMP/screen.xwd" || exit 1
 echo "the window is open and a key reached it"
-
-xwd -root -silent >"$XS_TMP/screen.xwd" || exit 1
+read -r shm_rss shm_threads < <(memory "$XS_APP_PID")
+echo "shared-memory frames: RSS $shm_rss kB, $shm_threads threads"
+[ "$shm_threads" -lt "$renderer_threads" ] && [ "$shm_rss" -lt "$renderer_rss" ] ||
+  { echo "FAIL: the shared-memory frames cost no less than the renderer" >&2; exit 1; }
 read -r odd colours < <(python3 "$here/xwd_crisp.py" "$XS_TMP/screen.xwd" \
   "$XS_WIN_X" "$XS_WIN_Y" "$XS_WIN_W" "$XS_WIN_H" "$output_scale") || exit 1
 [ "$odd" -eq 0 ] ||
   { echo "FAIL: the screen is blurred: $odd pixels differ within their ${output_scale}x$output_scale block, $colours colours" >&2; exit 1; }
 echo "the screen is crisp at scale $output_scale: $colours colours, every block of one"
+read -r differ < <(python3 "$here/xwd_same.py" "$XS_TMP/screen.xwd" "$XS_TMP/renderer.xwd" \
+  "$XS_WIN_X" "$XS_WIN_Y" "$XS_WIN_W" "$XS_WIN_H") || exit 1
+[ "$differ" -eq 0 ] || { echo "FAIL: $differ pixels differ from the renderer's screen" >&2; exit 1; }
+echo "the screen is the renderer's, pixel for pixel"
 
 # A receive that waits for its "G": the editor sleeps until a byte or an
 # event comes. Its context switches over a few seconds of the wait.
@@ -130,10 +149,5 @@ xs_await_pixel 84 95 "255 255 85" "the received picture is not on the canvas" ||
 echo "received a whole picture"
 echo quit >&"${PEER[1]}"
 
-xs_keys Escape
-xs_await_pixel 300 150 "255 255 255" "no exit confirmation" || exit 1
-xs_keys Return
-xs_wait_exit 15 || { cat "$XS_APP_DIR/stderr" >&2; exit 1; }
-XS_APP_PID=""
-[ "$XS_APP_STATUS" -eq 0 ] || { cat "$XS_APP_DIR/stderr" >&2; echo "FAIL: status $XS_APP_STATUS" >&2; exit 1; }
+quit_editor || exit 1
 echo "PASS"

@@ -118,10 +118,48 @@ xs_start_peer() {
   read -r -t 10 XS_PEER_DEVICE <&"${PEER[0]}" || { xs_fail "the peer made no line"; return 1; }
 }
 
+# Starts weston inside the Xvfb of xs_start_xvfb, drawing with the CPU
+# (pixman), its kiosk shell giving the one client the whole output of W x H
+# points at SCALE; further options go to weston. Its window on the X screen
+# gives weston a seat: xdotool's keys into it reach the client. Sets
+# XDG_RUNTIME_DIR, XS_WAYLAND_SOCKET, XS_WESTON_PID and XS_WESTON_WINDOW;
+# xs_cleanup ends it.
+xs_start_weston() {
+  local w=$1 h=$2 scale=$3
+  shift 3
+  command -v weston >/dev/null 2>&1 || { xs_fail "weston is not installed (Debian: weston)"; return 1; }
+  export XDG_RUNTIME_DIR="$XS_TMP/runtime"
+  mkdir -p -m 700 "$XDG_RUNTIME_DIR" || return 1
+  XS_WAYLAND_SOCKET=telmix-wayland
+  weston --backend=x11-backend.so --use-pixman --shell=kiosk-shell.so --no-config --idle-time=0 \
+    --socket="$XS_WAYLAND_SOCKET" --width="$w" --height="$h" --scale="$scale" "$@" \
+    --log="$XS_TMP/weston.log" >/dev/null 2>&1 &
+  XS_WESTON_PID=$!
+  for _ in $(seq 100); do
+    [ -S "$XDG_RUNTIME_DIR/$XS_WAYLAND_SOCKET" ] && break
+    kill -0 "$XS_WESTON_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  [ -S "$XDG_RUNTIME_DIR/$XS_WAYLAND_SOCKET" ] ||
+    { cat "$XS_TMP/weston.log" >&2; xs_fail "weston did not start"; return 1; }
+  XS_WESTON_WINDOW=$(timeout 20 xdotool search --sync --onlyvisible --class '^Weston Compositor$' 2>/dev/null | head -n1)
+  [ -n "$XS_WESTON_WINDOW" ] || { xs_fail "weston showed no window"; return 1; }
+}
+
+# The screen's place on the X screen is weston's window: the logical pixel
+# lookups measure it. Gives it the X keyboard.
+xs_use_weston_window() {
+  XS_WID=$XS_WESTON_WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$XS_WID")"
+  XS_WIN_X=$X XS_WIN_Y=$Y XS_WIN_W=$WIDTH XS_WIN_H=$HEIGHT
+  timeout 5 xdotool windowfocus "$XS_WID" >/dev/null 2>&1 || true
+}
+
 # Ends whatever is still running and removes the temporary folder.
 xs_cleanup() {
   [ -n "${XS_PEER_PID:-}" ] && kill "$XS_PEER_PID" 2>/dev/null
   [ -n "${XS_APP_PID:-}" ] && kill "$XS_APP_PID" 2>/dev/null && wait "$XS_APP_PID" 2>/dev/null
+  [ -n "${XS_WESTON_PID:-}" ] && kill "$XS_WESTON_PID" 2>/dev/null && wait "$XS_WESTON_PID" 2>/dev/null
   [ -n "${XS_XVFB_PID:-}" ] && kill "$XS_XVFB_PID" 2>/dev/null && wait "$XS_XVFB_PID" 2>/dev/null
   [ -n "${XS_TMP:-}" ] && rm -rf "$XS_TMP"
   return 0

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/sdl/wayland_clipboard.h"
+#include "platform/sdl/wayland_queue.h"
 #include "platform/sdl/x11_clipboard.h"
 
 namespace platform {
@@ -39,9 +41,9 @@ void installSdlClipboard(SDL_Window* window) {
   SDL_VERSION(&wm.version);
   if (SDL_GetWindowWMInfo(window, &wm) && wm.subsystem == SDL_SYSWM_X11 && wm.info.x11.display)
     current = makeX11Clipboard(DisplayString(wm.info.x11.display));
-#else
-  (void)window;
 #endif
+  if (const WaylandWindow wayland = waylandWindowOf(window); !current && wayland.display)
+    current = makeWaylandClipboard(wayland.display);
   if (!current) current = std::make_unique<SdlTextClipboard>();
   installDesktopClipboard(current.get());
 }

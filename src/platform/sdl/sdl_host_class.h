@@ -12,6 +12,7 @@
 #include "platform/capture_policy.h"
 #include "platform/host.h"
 #include "platform/letterbox.h"
+#include "platform/sdl/wayland_shm.h"
 #include "platform/vga.h"
 
 namespace platform {
@@ -77,6 +78,8 @@ class SdlHost final : public Host {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   bool useSurface_ = false;  // no renderer: frames are scaled into the window surface
+  // Wayland without a GPU: frames in shared memory of our own, no renderer.
+  std::unique_ptr<WaylandFrames> waylandFrames_;
   // Frames are made unwritten: each is rendered whole before it is read, and
   // a page first written there costs nothing at start-up.
   std::unique_ptr<uint32_t[]> frame_ = std::make_unique_for_overwrite<uint32_t[]>(kLogicalPixels);

@@ -154,7 +154,7 @@ bool SdlHost::openDisplay() {
   if (window_) choosePresentation();
   if (oneThread) ::unsetenv("LP_NUM_THREADS");
   shown_.reset();
-  if (!texture_ && !useSurface_) {
+  if (!texture_ && !useSurface_ && !waylandFrames_) {
     std::fprintf(stderr, "telmix: cannot open a window: %s\n", SDL_GetError());
     closeDisplay();
     return false;
@@ -178,7 +178,8 @@ bool SdlHost::openDisplay() {
 // How frames reach the window. TELMIX_PRESENT=surface or =renderer chooses
 // the way; by default the window's own surface is used when no GPU is
 // there, chosen before OpenGL is loaded. A video driver without a surface
-// of its own (Wayland) gets the renderer whatever draws it (mended): SDL
+// of its own (Wayland) gets frames in shared memory of our own where no GPU
+// is there, else the renderer whatever draws it (mended): SDL
 // would put the surface on a renderer anyway, and with that forbidden (the
 // hint below) neither the surface nor SDL's software renderer, which draws
 // into it, could be made, and no window opened.
@@ -186,6 +187,10 @@ void SdlHost::choosePresentation() {
   const char* way = std::getenv("TELMIX_PRESENT");
   const std::string chosen = way ? way : "";
   const bool surfaceOffered = videoDriverHasSurface();
+  // Wayland without a GPU: frames of our own, no renderer and no OpenGL context.
+  if (!surfaceOffered && chosen != "renderer" && (chosen == "surface" || !gpuRenderNodeHere()))
+    waylandFrames_ = makeWaylandFrames(window_);
+  if (waylandFrames_) return;
   useSurface_ = surfaceOffered && (chosen == "surface" || (chosen != "renderer" && !gpuLikely(window_)));
   if (!useSurface_) {
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
@@ -217,6 +222,7 @@ void SdlHost::closeDisplay() {
   removeSdlClipboard();
   SDL_SetRelativeMouseMode(SDL_FALSE);
   SDL_StopTextInput();
+  waylandFrames_.reset();
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   SDL_DestroyWindow(window_);
@@ -468,6 +474,17 @@ void SdlHost::present() {
   if (useSurface_) {
     presentSurface();
     windowDirty_ = false;
+    lastPresent_ = Clock::now();
+    return;
+  }
+  if (waylandFrames_) {
+    int pixelsW = 0;
+    int pixelsH = 0;
+    SDL_GetWindowSizeInPixels(window_, &pixelsW, &pixelsH);
+    layout(pixelsW, pixelsH);
+    renderFrame(frame_.get(), true);
+    windowDirty_ =
+        !waylandFrames_->present(frame_.get(), kLogicalSize, {pixelsW, pixelsH}, fit_, windowDirty_);
     lastPresent_ = Clock::now();
     return;
   }
