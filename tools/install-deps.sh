@@ -20,7 +20,7 @@ packages+=(weston)
 # tools that make its test fixtures, and the peers of its bench.
 packages+=(libjpeg62-turbo-dev libwebp-dev libgif-dev libtiff-dev libheif-dev libexif-dev
            webp libheif-examples libavif-bin libimage-exiftool-perl libjpeg-turbo-progs libvips-tools)
-# Its frames in shared memory and its clipboard on the display's own protocols
+# On Wayland, the window's frames in shared memory and the clipboard on the display's own protocols
 # (libwayland-client); wl-clipboard, the other program of that clipboard's test.
 packages+=(libwayland-dev wl-clipboard)
 missing=()
