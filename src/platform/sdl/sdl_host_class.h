@@ -23,9 +23,15 @@ constexpr auto kPumpInterval = std::chrono::microseconds(1000);
 constexpr auto kFrameInterval = std::chrono::microseconds(16667);
 constexpr auto kQuietSpell = milliseconds(50);  // before a poll loop counts as idle
 constexpr int kIdlePolls = 100;                 // ... and this many quiet polls
-constexpr int kIdleWaitMs = 10;                 // one idle sleep
-constexpr int kSerialWaitMs = 10;  // longest sleep for a serial byte, should an event be missed
-constexpr auto kSerialPumpInterval = milliseconds(kSerialWaitMs);
+// The longest sleep at rest: whatever the program's logic times (the screen
+// saver's minute, a message's second, a transfer's deadline) it checks at
+// least this often, so nothing it does is late by more.
+constexpr int kLongestSleepMs = 100;
+constexpr auto kLongestSleep = milliseconds(kLongestSleepMs);
+// After a sleep, the program's polls of other kinds run free for this long:
+// they belong to the same pass of its loop, which goes on to its timed logic.
+constexpr auto kPassSpell = std::chrono::microseconds(2000);
+constexpr auto kSerialPumpInterval = milliseconds(10);  // the pump between a receive's bytes
 constexpr auto kHeldReleaseLimit = milliseconds(100);
 
 constexpr int kLogicalWidth = vga::kWidth;
@@ -48,7 +54,9 @@ class SdlHost final : public Host {
  private:
   void checkStop();
   bool idle(Clock::time_point now) const;
+  bool sleepsHere(Poll kind, Clock::time_point now) const;
   void pump(bool mayIdle);
+  void sleepUntilEvent();
   bool awaitSerialByte();
   bool releaseHeld();
   bool handle(const SDL_Event& e);  // false: the event is held back
@@ -107,6 +115,8 @@ class SdlHost final : public Host {
   Clock::time_point lastPresent_{};
   Clock::time_point lastActivity_{};
   int quietPolls_ = 0;
+  Poll sleptOn_ = Poll::mouse;   // the kind of poll that slept last
+  Clock::time_point woke_{};     // when that sleep ended
   int eventFd_ = -1;  // the display connection the window's events come on; -1: unknown
   struct _XDisplay* xDisplay_ = nullptr;  // that connection, where it is X
   struct wl_display* wlDisplay_ = nullptr;  // ... where it is Wayland
