@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "platform/compose_cache.h"
 #include "platform/letterbox.h"
@@ -116,6 +117,51 @@ bool drawOpenGlInThisThread() {
   return !(threads && *threads) && ::setenv("LP_NUM_THREADS", "0", 1) == 0;
 }
 
+// Whether the display is plainly an X server of this machine: DISPLAY names
+// one whose socket is there, and neither a Wayland display nor a video
+// driver is named.
+bool localXServerNamed() {
+  for (const char* other : {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+    const char* value = std::getenv(other);
+    if (value && *value) return false;
+  }
+  const char* display = std::getenv("DISPLAY");
+  if (!display) return false;
+  std::string name = display;
+  if (name.rfind("unix:", 0) == 0) name.erase(0, 4);
+  if (name.empty() || name[0] != ':') return false;  // a server on another host
+  const std::string number = name.substr(1, name.find('.') - 1);
+  if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) return false;
+  struct stat socket {};
+  return ::stat(("/tmp/.X11-unix/X" + number).c_str(), &socket) == 0 && S_ISSOCK(socket.st_mode);
+}
+
+// An X server that regenerates (as Xvfb and Xorg do when their last client
+// leaves) drops the connections that come meanwhile. A start right after
+// another X program ended could find its display refused for a moment; SDL
+// then tried Wayland instead, which said "XDG_RUNTIME_DIR is invalid or not
+// set" and failed, and the start failed with it (mended). Where the display
+// is plainly a local X server, SDL is held to X and asked again for a while;
+// only then does it choose among its drivers as usual.
+constexpr auto kXRefusalSpell = std::chrono::seconds(3);
+constexpr auto kXRetryPause = std::chrono::milliseconds(50);
+
+bool startVideo() {
+  if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return true;
+  if (localXServerNamed()) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    const auto deadline = Clock::now() + kXRefusalSpell;
+    bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    while (!started && Clock::now() < deadline && localXServerNamed()) {
+      std::this_thread::sleep_for(kXRetryPause);
+      started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    }
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    if (started) return true;
+  }
+  return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
 }  // namespace
 
 bool SdlHost::openDisplay() {
@@ -128,7 +174,7 @@ bool SdlHost::openDisplay() {
   // The input method is opened in SDL's video start; it alone reads these.
   const std::string composeCache = composeCacheFolder(::getuid() == 0);
   if (!composeCache.empty()) ::setenv("XCOMPOSECACHE", composeCache.c_str(), 1);
-  const bool started = SDL_WasInit(SDL_INIT_VIDEO) != 0 || SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  const bool started = startVideo();
   if (busKept) ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
   if (!composeCache.empty()) ::unsetenv("XCOMPOSECACHE");
   if (!started) {
