@@ -20,6 +20,20 @@ unset WAYLAND_DISPLAY SDL_VIDEODRIVER  # an X display, as after a desktop's log-
 
 starts=${RESTART_STARTS:-50}
 
+# Waits for the program's window as xs_wait_window does, but asks again when
+# xdotool's own connection is refused: the server regenerates whenever its
+# last client leaves, and this test makes it do so fifty times.
+await_window() {
+  local i
+  for i in $(seq 200); do
+    kill -0 "$XS_APP_PID" 2>/dev/null || return 1
+    XS_WID=$(xdotool search --all --onlyvisible --pid "$XS_APP_PID" --name 'Telmix( - |$)' 2>/dev/null | head -n1)
+    [ -n "$XS_WID" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 # One start and end: the window appears, SIGTERM ends the program with
 # status 0, and it said nothing on standard error. The program goes to
 # DISPLAY, or to the display named second; the test looks on DISPLAY.
@@ -27,7 +41,7 @@ start_and_end() {
   local what=$1 looking=$DISPLAY
   DISPLAY=${2:-$DISPLAY} xs_start_telmix "$binary" "$resource" || return 1
   DISPLAY=$looking
-  if ! xs_wait_window; then
+  if ! await_window; then
     cat "$XS_APP_DIR/stdout" "$XS_APP_DIR/stderr" >&2
     xs_fail "$what: no window"
     return 1
