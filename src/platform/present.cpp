@@ -1,6 +1,8 @@
 #include "platform/present.h"
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "platform/font8x8.h"
 #include "platform/mouse_driver.h"
@@ -45,8 +47,10 @@ constexpr int kCellWidth = 8;
 constexpr int kCellHeight = 16;
 constexpr int kGlyphRows = 8;
 
+void fillBlack(uint32_t* out);
+
 void renderText(uint32_t* out) {
-  for (int i = 0; i < vga::kWidth * vga::kHeight; ++i) out[i] = 0xFF000000u;
+  fillBlack(out);
   // 8 x 8 glyphs shown 8 x 16 give 640 x 400, centred in the 480 lines.
   const int top = (vga::kHeight - textscreen::kRows * kCellHeight) / 2;
   for (int row = 0; row < textscreen::kRows; ++row) {
@@ -66,20 +70,61 @@ void renderText(uint32_t* out) {
   }
 }
 
+// The pointer's pixels on one row y of the frame (its line), when the arrow
+// stands at (px, py).
+void drawPointerRow(uint32_t* line, int y, int px, int py) {
+  const int r = y - py;
+  if (r < 0 || r >= kPointerRows) return;
+  for (int c = 0; kPointerShape[r][c]; ++c) {
+    const int x = px + c;
+    if (x < 0 || x >= vga::kWidth) continue;
+    const char s = kPointerShape[r][c];
+    if (s == '#') line[x] = 0xFF000000u;
+    if (s == '.') line[x] = 0xFFFFFFFFu;
+  }
+}
+
 void renderPointer(uint32_t* out) {
   if (!mousedrv::pointerVisible()) return;
   const int px = mousedrv::pointerX(), py = mousedrv::pointerY();
-  for (int r = 0; r < kPointerRows; ++r) {
-    const int y = py + r;
-    if (y < 0 || y >= vga::kHeight) continue;
-    for (int c = 0; kPointerShape[r][c]; ++c) {
-      const int x = px + c;
-      if (x < 0 || x >= vga::kWidth) continue;
-      const char s = kPointerShape[r][c];
-      if (s == '#') out[y * vga::kWidth + x] = 0xFF000000u;
-      if (s == '.') out[y * vga::kWidth + x] = 0xFFFFFFFFu;
+  for (int y = std::max(py, 0); y < std::min(py + kPointerRows, vga::kHeight); ++y)
+    drawPointerRow(out + y * vga::kWidth, y, px, py);
+}
+
+void fillBlack(uint32_t* out) { std::fill_n(out, vga::kWidth * vga::kHeight, 0xFF000000u); }
+
+// Two neighbouring pixels at a time: the byte of their two nibbles gives
+// both colours, left one first in memory.
+struct PairTable {
+  uint32_t pairs[256][2];
+  explicit PairTable(const uint32_t colours[16]) {
+    for (int b = 0; b < 256; ++b) {
+      pairs[b][0] = colours[b >> 4];
+      pairs[b][1] = colours[b & 15];
     }
   }
+};
+
+void currentColours(uint32_t colours[16]) {
+  for (int c = 0; c < 16; ++c) colours[c] = 0xFF000000u | vga::rgbOf(c);
+}
+
+// One row of the planes into pixels; with Colours, also the set of colour
+// indices the row shows (bit c for index c).
+template <bool Colours>
+uint16_t renderRow(uint32_t* out, const uint8_t* const planes[4], int offset, const PairTable& table) {
+  uint32_t seen = 0;
+  for (int a = offset; a < offset + vga::kBytesPerLine; ++a) {
+    const uint32_t nibbles = kSpread.v[planes[0][a]] | (kSpread.v[planes[1][a]] << 1) |
+                             (kSpread.v[planes[2][a]] << 2) | (kSpread.v[planes[3][a]] << 3);
+    for (int i = 0; i < 4; ++i) {
+      const uint32_t pair = (nibbles >> (8 * (3 - i))) & 0xFF;
+      std::memcpy(out + 2 * i, table.pairs[pair], 8);
+      if constexpr (Colours) seen |= (1u << (pair >> 4)) | (1u << (pair & 15));
+    }
+    out += 8;
+  }
+  return static_cast<uint16_t>(seen);
 }
 
 }  // namespace
@@ -90,29 +135,101 @@ void renderFrame(uint32_t* out, bool withPointer) {
     return;
   }
   if (!vga::displayEnabled()) {
-    for (int i = 0; i < vga::kWidth * vga::kHeight; ++i) out[i] = 0xFF000000u;
-  } else {
-    uint32_t colours[16];
-    for (int c = 0; c < 16; ++c) colours[c] = 0xFF000000u | vga::rgbOf(c);
-    // Two neighbouring pixels at a time: the byte of their two nibbles gives
-    // both colours, left one first in memory.
-    uint32_t pairs[256][2];
-    for (int b = 0; b < 256; ++b) {
-      pairs[b][0] = colours[b >> 4];
-      pairs[b][1] = colours[b & 15];
-    }
-    const uint8_t* p0 = vga::planeData(0);
-    const uint8_t* p1 = vga::planeData(1);
-    const uint8_t* p2 = vga::planeData(2);
-    const uint8_t* p3 = vga::planeData(3);
-    for (int a = 0; a < vga::kPlaneBytes; ++a) {
-      const uint32_t nibbles =
-          kSpread.v[p0[a]] | (kSpread.v[p1[a]] << 1) | (kSpread.v[p2[a]] << 2) | (kSpread.v[p3[a]] << 3);
-      uint32_t* o = out + a * 8;
-      for (int i = 0; i < 4; ++i) std::memcpy(o + 2 * i, pairs[(nibbles >> (8 * (3 - i))) & 0xFF], 8);
-    }
+    fillBlack(out);
+    return;
   }
-  if (withPointer && vga::displayEnabled()) renderPointer(out);
+  uint32_t colours[16];
+  currentColours(colours);
+  const PairTable table(colours);
+  const uint8_t* const planes[4] = {vga::planeData(0), vga::planeData(1), vga::planeData(2), vga::planeData(3)};
+  for (int y = 0; y < vga::kHeight; ++y)
+    renderRow<false>(out + y * vga::kWidth, planes, y * vga::kBytesPerLine, table);
+  if (withPointer) renderPointer(out);
+}
+
+FrameRows::FrameRows()
+    // Unwritten: the first update writes them whole, and a page first
+    // written then costs nothing before.
+    : frame_(std::make_unique_for_overwrite<uint32_t[]>(vga::kWidth * vga::kHeight)),
+      planes_(std::make_unique_for_overwrite<uint8_t[]>(4 * vga::kPlaneBytes)) {}
+
+void FrameRows::markAll() {
+  std::memset(changed_, 1, sizeof changed_);
+  changedCount_ = vga::kHeight;
+}
+
+void FrameRows::update(bool withPointer) {
+  std::memset(changed_, 0, sizeof changed_);
+  changedCount_ = 0;
+  const Mode mode = textscreen::textMode() ? Mode::text : !vga::displayEnabled() ? Mode::blank : Mode::graphics;
+  if (mode != mode_) valid_ = false;
+  mode_ = mode;
+  if (mode == Mode::text) {
+    updateText();
+  } else if (mode == Mode::blank) {
+    updateBlank();
+  } else {
+    updateGraphics(withPointer);
+  }
+  valid_ = true;
+}
+
+// The text screen is made whole (it is shown rarely, and briefly), and only
+// the rows that differ count as changed.
+void FrameRows::updateText() {
+  if (!scratch_) scratch_ = std::make_unique_for_overwrite<uint32_t[]>(vga::kWidth * vga::kHeight);
+  renderText(scratch_.get());
+  for (int y = 0; y < vga::kHeight; ++y) {
+    uint32_t* line = frame_.get() + y * vga::kWidth;
+    const uint32_t* fresh = scratch_.get() + y * vga::kWidth;
+    if (valid_ && std::equal(fresh, fresh + vga::kWidth, line)) continue;
+    std::copy_n(fresh, vga::kWidth, line);
+    changed_[y] = 1;
+    ++changedCount_;
+  }
+}
+
+void FrameRows::updateBlank() {
+  if (valid_) return;
+  fillBlack(frame_.get());
+  markAll();
+}
+
+// A row is made again when its plane bytes differ from those it shows, when
+// it shows a colour whose palette entry changed, or when the pointer was or
+// is on it.
+void FrameRows::updateGraphics(bool withPointer) {
+  uint32_t colours[16];
+  currentColours(colours);
+  uint16_t recoloured = 0;
+  for (int c = 0; c < 16; ++c)
+    if (!valid_ || colours[c] != colours_[c]) recoloured = static_cast<uint16_t>(recoloured | (1u << c));
+  std::copy_n(colours, 16, colours_);
+  const bool pointerShown = withPointer && mousedrv::pointerVisible();
+  const int px = mousedrv::pointerX(), py = mousedrv::pointerY();
+  const bool pointerMoved = pointerShown != pointerDrawn_ || (pointerShown && (px != pointerX_ || py != pointerY_));
+  const auto under = [](bool drawn, int top, int y) { return drawn && y >= top && y < top + kPointerRows; };
+  const uint8_t* const planes[4] = {vga::planeData(0), vga::planeData(1), vga::planeData(2), vga::planeData(3)};
+  uint8_t* const kept[4] = {planes_.get(), planes_.get() + vga::kPlaneBytes, planes_.get() + 2 * vga::kPlaneBytes,
+                            planes_.get() + 3 * vga::kPlaneBytes};
+  std::optional<PairTable> table;
+  for (int y = 0; y < vga::kHeight; ++y) {
+    const int offset = y * vga::kBytesPerLine;
+    bool redo = !valid_ || (rowColours_[y] & recoloured) != 0 ||
+                (pointerMoved && (under(pointerDrawn_, pointerY_, y) || under(pointerShown, py, y)));
+    for (int p = 0; p < 4 && !redo; ++p) redo = std::memcmp(planes[p] + offset, kept[p] + offset, vga::kBytesPerLine) != 0;
+    if (!redo) continue;
+    for (int p = 0; p < 4; ++p) std::memcpy(kept[p] + offset, planes[p] + offset, vga::kBytesPerLine);
+    if (!table) table.emplace(colours);
+    uint32_t* line = frame_.get() + y * vga::kWidth;
+    rowColours_[y] = renderRow<true>(line, planes, offset, *table);
+    if (under(pointerShown, py, y)) drawPointerRow(line, y, px, py);
+    changed_[y] = 1;
+    ++changedCount_;
+  }
+  pointerDrawn_ = pointerShown;
+  pointerX_ = px;
+  pointerY_ = py;
 }
 
 }  // namespace platform

@@ -211,15 +211,15 @@ void SdlHost::pump(bool mayIdle) {
 
 void SdlHost::sleepUntilEvent() {
   SDL_Event e;
-  const bool came = SDL_WaitEventTimeout(&e, kLongestSleepMs) != 0;
-  woke_ = lastPump_ = Clock::now();
-  if (!came) return;
-  if (!handle(e)) {
-    heldEvent_ = e;
-    held_ = true;
+  if (SDL_WaitEventTimeout(&e, kLongestSleepMs)) {
+    if (!handle(e)) {
+      heldEvent_ = e;
+      held_ = true;
+    }
+    lastActivity_ = Clock::now();
+    quietPolls_ = 0;
   }
-  lastActivity_ = woke_;
-  quietPolls_ = 0;
+  woke_ = lastPump_ = Clock::now();
 }
 
 // Passes on a held release once its press has been seen; true when nothing

@@ -12,6 +12,7 @@
 #include "platform/capture_policy.h"
 #include "platform/host.h"
 #include "platform/letterbox.h"
+#include "platform/present.h"
 #include "platform/vga.h"
 
 namespace platform {
@@ -72,6 +73,8 @@ class SdlHost final : public Host {
   void presentIfDue();
   void present();
   void presentSurface();
+  void presentRenderer();
+  void fillTexture();
   void layOutSurface(SDL_Surface* surface, bool fresh);
   void scaleChangedRows(SDL_Surface* surface, bool whole);
   void scaleRow(uint8_t* dst, const uint32_t* src, const SDL_PixelFormat* format, bool direct) const;
@@ -85,10 +88,9 @@ class SdlHost final : public Host {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   bool useSurface_ = false;  // no renderer: frames are scaled into the window surface
-  // Frames are made unwritten: each is rendered whole before it is read, and
-  // a page first written there costs nothing at start-up.
-  std::unique_ptr<uint32_t[]> frame_ = std::make_unique_for_overwrite<uint32_t[]>(kLogicalPixels);
-  std::unique_ptr<uint32_t[]> shown_;  // the frame last scaled into the surface; null: none
+  FrameRows frame_;  // the screen's pixels, made again only where they changed
+  bool surfaceShown_ = false;  // the surface holds a frame laid out whole
+  bool textureFilled_ = false;  // the texture holds a whole frame
   SDL_Surface* surface_ = nullptr;  // the window surface last presented into
   std::vector<int> columnOf_;    // window column -> logical column, for the surface's scale
   std::vector<SDL_Rect> bands_;  // the window rows a present changed

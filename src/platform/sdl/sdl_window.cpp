@@ -199,7 +199,7 @@ bool SdlHost::openDisplay() {
                              kLogicalHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window_) choosePresentation();
   if (oneThread) ::unsetenv("LP_NUM_THREADS");
-  shown_.reset();
+  surfaceShown_ = textureFilled_ = false;
   if (!texture_ && !useSurface_) {
     std::fprintf(stderr, "telmix: cannot open a window: %s\n", SDL_GetError());
     closeDisplay();
@@ -415,19 +415,22 @@ void fillBorders(SDL_Surface* surface, const letterbox::Rect& viewport) {
 
 // The frame scaled on the CPU into the window surface: the largest whole
 // factor that fits, centred on black, as the renderer shows it. Only the
-// logical rows that differ from the frame last shown are scaled and sent.
+// logical rows that changed since the frame last shown are scaled and sent.
 void SdlHost::presentSurface() {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);  // a new one after a resize
   if (!surface) return;
   const bool fresh = surface != surface_;
   surface_ = surface;
-  const bool whole = windowDirty_ || !shown_ || fresh;
-  renderFrame(frame_.get(), true);
+  const bool whole = windowDirty_ || !surfaceShown_ || fresh;
+  frame_.update(true);
   if (whole) layOutSurface(surface, fresh);
-  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
+    surfaceShown_ = false;  // the rows changed now go out with the next frame, whole
+    return;
+  }
   scaleChangedRows(surface, whole);
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-  shown_.swap(frame_);  // the next frame is rendered whole into the other buffer
+  surfaceShown_ = true;
   if (whole) {
     SDL_UpdateWindowSurface(window_);
   } else if (!bands_.empty()) {
@@ -444,7 +447,6 @@ void SdlHost::layOutSurface(SDL_Surface* surface, bool fresh) {
   for (int x = 0; x < v.w; ++x) columnOf_[x] = letterbox::toPicture(fit_, kLogicalSize, {v.x + x, v.y}).x;
   if (fresh) prefault(surface);
   fillBorders(surface, v);
-  if (!shown_) shown_ = std::make_unique_for_overwrite<uint32_t[]>(kLogicalPixels);
 }
 
 // Every window row of the viewport whose logical row changed since the frame
@@ -459,10 +461,10 @@ void SdlHost::scaleChangedRows(SDL_Surface* surface, bool whole) {
   bool rowChanged = false;
   for (int y = 0; y < v.h; ++y) {
     const int row = letterbox::toPicture(fit_, kLogicalSize, {v.x, v.y + y}).y;
-    const uint32_t* src = frame_.get() + row * kLogicalWidth;
+    const uint32_t* src = frame_.row(row);
     const bool again = row == lastRow;  // the window row above shows the same logical row
     if (!again) {
-      rowChanged = whole || !std::equal(src, src + kLogicalWidth, shown_.get() + row * kLogicalWidth);
+      rowChanged = whole || frame_.rowChanged(row);
       lastRow = row;
     }
     if (!rowChanged) continue;
@@ -507,42 +509,68 @@ void SdlHost::scaleRow(uint8_t* dst, const uint32_t* src, const SDL_PixelFormat*
   }
 }
 
+namespace {
+
+// Row y of a locked texture's pixels.
+uint32_t* textureRow(void* pixels, int pitch, int y) {
+  return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitch);
+}
+
+}  // namespace
+
 void SdlHost::present() {
   presented_ = true;
   seenVga_ = vga::changeCount();
   seenMouse_ = mousedrv::changeCount();
   if (useSurface_) {
     presentSurface();
-    windowDirty_ = false;
-    lastPresent_ = Clock::now();
-    return;
+  } else {
+    presentRenderer();
   }
   windowDirty_ = false;
   lastPresent_ = Clock::now();
+}
+
+// The frame through the renderer: the rows that changed go into the texture
+// (the whole frame when it holds none yet), and the texture is drawn
+// scaled into the viewport.
+void SdlHost::presentRenderer() {
   int drawableW = kLogicalWidth;
   int drawableH = kLogicalHeight;
   SDL_GetRendererOutputSize(renderer_, &drawableW, &drawableH);
   layout(drawableW, drawableH);
   const SDL_Rect viewport{fit_.viewport.x, fit_.viewport.y, fit_.viewport.w, fit_.viewport.h};
-
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
-    if (pitch == kLogicalWidth * 4) {
-      renderFrame(static_cast<uint32_t*>(pixels), true);
+  frame_.update(true);
+  if (!textureFilled_ || windowDirty_) {
+    fillTexture();
+  } else if (frame_.anyChanged()) {
+    int first = 0, last = kLogicalHeight - 1;
+    while (!frame_.rowChanged(first)) ++first;
+    while (!frame_.rowChanged(last)) --last;
+    const SDL_Rect rows{0, first, kLogicalWidth, last - first + 1};
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture_, &rows, &pixels, &pitch) == 0) {
+      for (int y = first; y <= last; ++y)
+        std::copy_n(frame_.row(y), kLogicalWidth, textureRow(pixels, pitch, y - first));
+      SDL_UnlockTexture(texture_);
     } else {
-      renderFrame(frame_.get(), true);
-      for (int y = 0; y < kLogicalHeight; ++y) {
-        std::copy_n(frame_.get() + y * kLogicalWidth, kLogicalWidth,
-                    reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch));
-      }
+      textureFilled_ = false;  // the rows changed now go in with the next frame, whole
     }
-    SDL_UnlockTexture(texture_);
   }
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, texture_, nullptr, &viewport);
   SDL_RenderPresent(renderer_);
+}
+
+void SdlHost::fillTexture() {
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
+  for (int y = 0; y < kLogicalHeight; ++y) std::copy_n(frame_.row(y), kLogicalWidth, textureRow(pixels, pitch, y));
+  SDL_UnlockTexture(texture_);
+  textureFilled_ = true;
 }
 
 }  // namespace platform
