@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#endif
 
 #include "platform/font8x8.h"
 #include "platform/mouse_driver.h"
@@ -93,6 +96,86 @@ void renderPointer(uint32_t* out) {
 
 void fillBlack(uint32_t* out) { std::fill_n(out, vga::kWidth * vga::kHeight, 0xFF000000u); }
 
+void currentColours(uint32_t colours[16]) {
+  for (int c = 0; c < 16; ++c) colours[c] = 0xFF000000u | vga::rgbOf(c);
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define TELMIX_WIDE_ROWS 1
+
+// 32 pixels at a time with AVX2, where the processor has it: the four
+// planes' bits become a byte of colour index a pixel, each index looks its
+// blue, green and red up in a 16-entry table, and the bytes are woven into
+// pixels. A row costs about a third of the table walk below.
+struct WideTables {
+  alignas(32) uint8_t blue[32], green[32], red[32];
+  explicit WideTables(const uint32_t colours[16]) {
+    for (int i = 0; i < 32; ++i) {
+      blue[i] = static_cast<uint8_t>(colours[i & 15]);
+      green[i] = static_cast<uint8_t>(colours[i & 15] >> 8);
+      red[i] = static_cast<uint8_t>(colours[i & 15] >> 16);
+    }
+  }
+};
+
+bool wideRowsHere() {
+  static const bool here = __builtin_cpu_supports("avx2");
+  return here;
+}
+
+// The bits of 32 colour indices as one byte each: bit c of the pair (low,
+// high) set when index c occurs.
+__attribute__((target("avx2"))) uint8_t orOfBytes(__m256i v) {
+  __m128i x = _mm_or_si128(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+  x = _mm_or_si128(x, _mm_srli_si128(x, 8));
+  x = _mm_or_si128(x, _mm_srli_si128(x, 4));
+  x = _mm_or_si128(x, _mm_srli_si128(x, 2));
+  x = _mm_or_si128(x, _mm_srli_si128(x, 1));
+  return static_cast<uint8_t>(_mm_cvtsi128_si32(x));
+}
+
+__attribute__((target("avx2"))) uint16_t renderRowWide(uint32_t* out, const uint8_t* const planes[4], int offset,
+                                                       const WideTables& t) {
+  // Each 128-bit half works alone: the low half takes pixels 0..15 (plane
+  // bytes 0 and 1), the high half pixels 16..31 (bytes 2 and 3).
+  const __m256i spread = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2,
+                                          3, 3, 3, 3, 3, 3, 3, 3);
+  const __m256i bits = _mm256_set1_epi64x(0x0102040810204080LL);  // leftmost pixel in the top bit
+  const __m256i low = _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 4, 8, 16, 32, 64,
+                                       -128, 0, 0, 0, 0, 0, 0, 0, 0);
+  const __m256i high = _mm256_shuffle_epi32(low, 0x4E);  // the same bits for indices 8..15
+  const __m256i blue = _mm256_load_si256(reinterpret_cast<const __m256i*>(t.blue));
+  const __m256i green = _mm256_load_si256(reinterpret_cast<const __m256i*>(t.green));
+  const __m256i red = _mm256_load_si256(reinterpret_cast<const __m256i*>(t.red));
+  const __m256i alpha = _mm256_set1_epi8(-1);
+  __m256i seenLow = _mm256_setzero_si256(), seenHigh = _mm256_setzero_si256();
+  for (int a = offset; a < offset + vga::kBytesPerLine; a += 4) {
+    __m256i index = _mm256_setzero_si256();
+    for (int p = 0; p < 4; ++p) {
+      uint32_t four;
+      std::memcpy(&four, planes[p] + a, 4);
+      const __m256i byte = _mm256_shuffle_epi8(_mm256_set1_epi32(static_cast<int>(four)), spread);
+      const __m256i set = _mm256_cmpeq_epi8(_mm256_and_si256(byte, bits), bits);
+      index = _mm256_or_si256(index, _mm256_and_si256(set, _mm256_set1_epi8(static_cast<char>(1 << p))));
+    }
+    seenLow = _mm256_or_si256(seenLow, _mm256_shuffle_epi8(low, index));
+    seenHigh = _mm256_or_si256(seenHigh, _mm256_shuffle_epi8(high, index));
+    const __m256i b = _mm256_shuffle_epi8(blue, index), g = _mm256_shuffle_epi8(green, index);
+    const __m256i r = _mm256_shuffle_epi8(red, index);
+    const __m256i bgLow = _mm256_unpacklo_epi8(b, g), bgHigh = _mm256_unpackhi_epi8(b, g);
+    const __m256i raLow = _mm256_unpacklo_epi8(r, alpha), raHigh = _mm256_unpackhi_epi8(r, alpha);
+    const __m256i p0 = _mm256_unpacklo_epi16(bgLow, raLow), p1 = _mm256_unpackhi_epi16(bgLow, raLow);
+    const __m256i p2 = _mm256_unpacklo_epi16(bgHigh, raHigh), p3 = _mm256_unpackhi_epi16(bgHigh, raHigh);
+    auto* o = reinterpret_cast<__m256i*>(out + (a - offset) * 8);
+    _mm256_storeu_si256(o, _mm256_permute2x128_si256(p0, p1, 0x20));
+    _mm256_storeu_si256(o + 1, _mm256_permute2x128_si256(p2, p3, 0x20));
+    _mm256_storeu_si256(o + 2, _mm256_permute2x128_si256(p0, p1, 0x31));
+    _mm256_storeu_si256(o + 3, _mm256_permute2x128_si256(p2, p3, 0x31));
+  }
+  return static_cast<uint16_t>(orOfBytes(seenLow) | (orOfBytes(seenHigh) << 8));
+}
+#endif
+
 // Two neighbouring pixels at a time: the byte of their two nibbles gives
 // both colours, left one first in memory.
 struct PairTable {
@@ -105,14 +188,10 @@ struct PairTable {
   }
 };
 
-void currentColours(uint32_t colours[16]) {
-  for (int c = 0; c < 16; ++c) colours[c] = 0xFF000000u | vga::rgbOf(c);
-}
-
 // One row of the planes into pixels; with Colours, also the set of colour
 // indices the row shows (bit c for index c).
 template <bool Colours>
-uint16_t renderRow(uint32_t* out, const uint8_t* const planes[4], int offset, const PairTable& table) {
+uint16_t renderRowByPairs(uint32_t* out, const uint8_t* const planes[4], int offset, const PairTable& table) {
   uint32_t seen = 0;
   for (int a = offset; a < offset + vga::kBytesPerLine; ++a) {
     const uint32_t nibbles = kSpread.v[planes[0][a]] | (kSpread.v[planes[1][a]] << 1) |
@@ -127,6 +206,32 @@ uint16_t renderRow(uint32_t* out, const uint8_t* const planes[4], int offset, co
   return static_cast<uint16_t>(seen);
 }
 
+// Rows of the planes into pixels in the colours of one moment, by the
+// widest way this processor has.
+class RowPainter {
+ public:
+  explicit RowPainter(const uint32_t colours[16]) : pairs_(colours) {
+#ifdef TELMIX_WIDE_ROWS
+    if (wideRowsHere()) wide_.emplace(colours);
+#endif
+  }
+  // The row's pixels into out; the set of colour indices it shows when
+  // Colours (otherwise nothing is promised).
+  template <bool Colours>
+  uint16_t paint(uint32_t* out, const uint8_t* const planes[4], int offset) const {
+#ifdef TELMIX_WIDE_ROWS
+    if (wide_) return renderRowWide(out, planes, offset, *wide_);
+#endif
+    return renderRowByPairs<Colours>(out, planes, offset, pairs_);
+  }
+
+ private:
+  PairTable pairs_;
+#ifdef TELMIX_WIDE_ROWS
+  std::optional<WideTables> wide_;
+#endif
+};
+
 }  // namespace
 
 void renderFrame(uint32_t* out, bool withPointer) {
@@ -140,10 +245,9 @@ void renderFrame(uint32_t* out, bool withPointer) {
   }
   uint32_t colours[16];
   currentColours(colours);
-  const PairTable table(colours);
+  const RowPainter painter(colours);
   const uint8_t* const planes[4] = {vga::planeData(0), vga::planeData(1), vga::planeData(2), vga::planeData(3)};
-  for (int y = 0; y < vga::kHeight; ++y)
-    renderRow<false>(out + y * vga::kWidth, planes, y * vga::kBytesPerLine, table);
+  for (int y = 0; y < vga::kHeight; ++y) painter.paint<false>(out + y * vga::kWidth, planes, y * vga::kBytesPerLine);
   if (withPointer) renderPointer(out);
 }
 
@@ -212,7 +316,7 @@ void FrameRows::updateGraphics(bool withPointer) {
   const uint8_t* const planes[4] = {vga::planeData(0), vga::planeData(1), vga::planeData(2), vga::planeData(3)};
   uint8_t* const kept[4] = {planes_.get(), planes_.get() + vga::kPlaneBytes, planes_.get() + 2 * vga::kPlaneBytes,
                             planes_.get() + 3 * vga::kPlaneBytes};
-  std::optional<PairTable> table;
+  std::optional<RowPainter> painter;
   for (int y = 0; y < vga::kHeight; ++y) {
     const int offset = y * vga::kBytesPerLine;
     bool redo = !valid_ || (rowColours_[y] & recoloured) != 0 ||
@@ -220,9 +324,9 @@ void FrameRows::updateGraphics(bool withPointer) {
     for (int p = 0; p < 4 && !redo; ++p) redo = std::memcmp(planes[p] + offset, kept[p] + offset, vga::kBytesPerLine) != 0;
     if (!redo) continue;
     for (int p = 0; p < 4; ++p) std::memcpy(kept[p] + offset, planes[p] + offset, vga::kBytesPerLine);
-    if (!table) table.emplace(colours);
+    if (!painter) painter.emplace(colours);
     uint32_t* line = frame_.get() + y * vga::kWidth;
-    rowColours_[y] = renderRow<true>(line, planes, offset, *table);
+    rowColours_[y] = painter->paint<true>(line, planes, offset);
     if (under(pointerShown, py, y)) drawPointerRow(line, y, px, py);
     changed_[y] = 1;
     ++changedCount_;
