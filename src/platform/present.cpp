@@ -259,7 +259,27 @@ FrameRows::FrameRows()
 
 void FrameRows::markAll() {
   std::memset(changed_, 1, sizeof changed_);
+  std::fill_n(from_, vga::kHeight, 0);
+  std::fill_n(to_, vga::kHeight, vga::kWidth - 1);
   changedCount_ = vga::kHeight;
+}
+
+// A row made again goes into the frame; only the pixels from its first
+// difference to its last count as changed (all of them while the frame is
+// not valid), and a row made again the same counts as unchanged.
+void FrameRows::takeRow(int y, const uint32_t* fresh) {
+  uint32_t* line = frame_.get() + y * vga::kWidth;
+  int from = 0, to = vga::kWidth - 1;
+  if (valid_) {
+    while (from < vga::kWidth && fresh[from] == line[from]) ++from;
+    if (from == vga::kWidth) return;
+    while (fresh[to] == line[to]) --to;
+  }
+  std::copy(fresh + from, fresh + to + 1, line + from);
+  changed_[y] = 1;
+  from_[y] = static_cast<int16_t>(from);
+  to_[y] = static_cast<int16_t>(to);
+  ++changedCount_;
 }
 
 void FrameRows::update(bool withPointer) {
@@ -283,14 +303,7 @@ void FrameRows::update(bool withPointer) {
 void FrameRows::updateText() {
   if (!scratch_) scratch_ = std::make_unique_for_overwrite<uint32_t[]>(vga::kWidth * vga::kHeight);
   renderText(scratch_.get());
-  for (int y = 0; y < vga::kHeight; ++y) {
-    uint32_t* line = frame_.get() + y * vga::kWidth;
-    const uint32_t* fresh = scratch_.get() + y * vga::kWidth;
-    if (valid_ && std::equal(fresh, fresh + vga::kWidth, line)) continue;
-    std::copy_n(fresh, vga::kWidth, line);
-    changed_[y] = 1;
-    ++changedCount_;
-  }
+  for (int y = 0; y < vga::kHeight; ++y) takeRow(y, scratch_.get() + y * vga::kWidth);
 }
 
 void FrameRows::updateBlank() {
@@ -325,11 +338,9 @@ void FrameRows::updateGraphics(bool withPointer) {
     if (!redo) continue;
     for (int p = 0; p < 4; ++p) std::memcpy(kept[p] + offset, planes[p] + offset, vga::kBytesPerLine);
     if (!painter) painter.emplace(colours);
-    uint32_t* line = frame_.get() + y * vga::kWidth;
-    rowColours_[y] = painter->paint<true>(line, planes, offset);
-    if (under(pointerShown, py, y)) drawPointerRow(line, y, px, py);
-    changed_[y] = 1;
-    ++changedCount_;
+    rowColours_[y] = painter->paint<true>(fresh_, planes, offset);
+    if (under(pointerShown, py, y)) drawPointerRow(fresh_, y, px, py);
+    takeRow(y, fresh_);
   }
   pointerDrawn_ = pointerShown;
   pointerX_ = px;

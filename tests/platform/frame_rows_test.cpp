@@ -1,7 +1,8 @@
 // The frame a window keeps and brings up to date row by row: after every
 // kind of change it holds exactly what a whole conversion makes, and it
-// names as changed every row that differs from the frame before (and, for a
-// palette step, few others).
+// names as changed every row that differs from the frame before, with a span
+// that holds every pixel that differs (and, for a palette step, only the
+// rows and pixels of its colours).
 #include "platform/present.h"
 
 #include <gtest/gtest.h>
@@ -87,10 +88,11 @@ TEST_F(FrameRowsTest, EveryChangeLeavesTheWholeFrameAndNamesTheRowsItChanged) {
     const std::vector<uint32_t> now = whole();
     ASSERT_EQ(std::vector<uint32_t>(frame.pixels(), frame.pixels() + kPixels), now) << change.what;
     for (int y = 0; y < vga::kHeight; ++y) {
-      const bool differs = !std::equal(now.begin() + y * vga::kWidth, now.begin() + (y + 1) * vga::kWidth,
-                                       before.begin() + y * vga::kWidth);
-      if (differs) {
-        EXPECT_TRUE(frame.rowChanged(y)) << change.what << ": row " << y;
+      for (int x = 0; x < vga::kWidth; ++x) {
+        if (now[y * vga::kWidth + x] == before[y * vga::kWidth + x]) continue;
+        ASSERT_TRUE(frame.rowChanged(y)) << change.what << ": row " << y;
+        EXPECT_GE(x, frame.changedFrom(y)) << change.what << ": row " << y;
+        EXPECT_LE(x, frame.changedTo(y)) << change.what << ": row " << y;
       }
     }
   }
@@ -102,7 +104,12 @@ TEST_F(FrameRowsTest, APaletteStepRemakesOnlyTheRowsShowingItsColours) {
   vga::setDac(10, 10, 50, 30);
   vga::setDac(14, 0, 61, 40);
   frame.update(true);
-  for (int y = 0; y < vga::kHeight; ++y) EXPECT_EQ(frame.rowChanged(y), y >= 100 && y < 110) << "row " << y;
+  for (int y = 0; y < vga::kHeight; ++y) {
+    ASSERT_EQ(frame.rowChanged(y), y >= 100 && y < 110) << "row " << y;
+    if (!frame.rowChanged(y)) continue;
+    EXPECT_EQ(frame.changedFrom(y), 300) << "row " << y;
+    EXPECT_EQ(frame.changedTo(y), 340) << "row " << y;
+  }
   frame.update(true);
   EXPECT_FALSE(frame.anyChanged());
 }

@@ -76,8 +76,13 @@ class SdlHost final : public Host {
   void presentRenderer();
   void fillTexture();
   void layOutSurface(SDL_Surface* surface, bool fresh);
+  struct Span {  // viewport columns begin .. end - 1
+    int begin, end;
+  };
   void scaleChangedRows(SDL_Surface* surface, bool whole);
-  void scaleRow(uint8_t* dst, const uint32_t* src, const SDL_PixelFormat* format, bool direct) const;
+  Span windowSpan(int from, int to) const;
+  void noteBand(int x, int y, int w);
+  void scaleRow(uint8_t* dst, const uint32_t* src, const SDL_PixelFormat* format, bool direct, Span span) const;
   void layout(int drawableW, int drawableH);
   bool softwareOnly() const;
   void choosePresentation();

@@ -450,7 +450,8 @@ void SdlHost::layOutSurface(SDL_Surface* surface, bool fresh) {
 }
 
 // Every window row of the viewport whose logical row changed since the frame
-// last shown (all of them when whole), noted in bands_ for the update.
+// last shown (all of them when whole), across the window columns that show
+// its changed pixels, noted in bands_ for the update.
 void SdlHost::scaleChangedRows(SDL_Surface* surface, bool whole) {
   const bool direct = surface->format->BytesPerPixel == 4 && surface->format->Rmask == 0x00FF0000 &&
                       surface->format->Gmask == 0x0000FF00 && surface->format->Bmask == 0x000000FF;
@@ -459,49 +460,68 @@ void SdlHost::scaleChangedRows(SDL_Surface* surface, bool whole) {
   const int bytesPerPixel = surface->format->BytesPerPixel;
   int lastRow = -1;
   bool rowChanged = false;
+  Span span{0, v.w};
   for (int y = 0; y < v.h; ++y) {
     const int row = letterbox::toPicture(fit_, kLogicalSize, {v.x, v.y + y}).y;
-    const uint32_t* src = frame_.row(row);
     const bool again = row == lastRow;  // the window row above shows the same logical row
     if (!again) {
       rowChanged = whole || frame_.rowChanged(row);
+      span = whole ? Span{0, v.w} : windowSpan(frame_.changedFrom(row), frame_.changedTo(row));
       lastRow = row;
     }
-    if (!rowChanged) continue;
+    if (!rowChanged || span.end <= span.begin) continue;
     auto* dst = reinterpret_cast<uint8_t*>(surface->pixels) + (v.y + y) * surface->pitch;
     if (again) {
-      const int left = v.x * bytesPerPixel;
-      std::memcpy(dst + left, dst - surface->pitch + left, static_cast<size_t>(v.w) * bytesPerPixel);
+      const int left = (v.x + span.begin) * bytesPerPixel;
+      std::memcpy(dst + left, dst - surface->pitch + left, static_cast<size_t>(span.end - span.begin) * bytesPerPixel);
     } else {
-      scaleRow(dst, src, surface->format, direct);
+      scaleRow(dst, frame_.row(row), surface->format, direct, span);
     }
-    const int top = v.y + y;
-    if (!bands_.empty() && bands_.back().y + bands_.back().h == top) {
-      ++bands_.back().h;
-    } else {
-      bands_.push_back({v.x, top, v.w, 1});
-    }
+    noteBand(v.x + span.begin, v.y + y, span.end - span.begin);
   }
 }
 
-// One logical row into the window row dst, across the viewport. direct: the
-// surface's pixels are the frame's own XRGB words.
-void SdlHost::scaleRow(uint8_t* dst, const uint32_t* src, const SDL_PixelFormat* format, bool direct) const {
+// The viewport's columns that show logical columns from .. to.
+SdlHost::Span SdlHost::windowSpan(int from, int to) const {
+  const auto begin = std::lower_bound(columnOf_.begin(), columnOf_.end(), from);
+  const auto end = std::upper_bound(begin, columnOf_.end(), to);
+  return {static_cast<int>(begin - columnOf_.begin()), static_cast<int>(end - columnOf_.begin())};
+}
+
+// One window row more for the update: it joins the band above it (which
+// grows to cover both rows' columns) or starts one of its own.
+void SdlHost::noteBand(int x, int y, int w) {
+  if (!bands_.empty() && bands_.back().y + bands_.back().h == y) {
+    SDL_Rect& band = bands_.back();
+    const int right = std::max(band.x + band.w, x + w);
+    band.x = std::min(band.x, x);
+    band.w = right - band.x;
+    ++band.h;
+  } else {
+    bands_.push_back({x, y, w, 1});
+  }
+}
+
+// One logical row into the window row dst, across the viewport's columns of
+// span. direct: the surface's pixels are the frame's own XRGB words.
+void SdlHost::scaleRow(uint8_t* dst, const uint32_t* src, const SDL_PixelFormat* format, bool direct,
+                       Span span) const {
   const letterbox::Rect& v = fit_.viewport;
   const int factor = v.w / kLogicalWidth;  // a whole factor when w is its multiple
-  if (direct && factor >= 1 && v.w == kLogicalWidth * factor) {
+  if (direct && factor >= 1 && v.w == kLogicalWidth * factor && span.begin % factor == 0 && span.end % factor == 0) {
     auto* out = reinterpret_cast<uint32_t*>(dst) + v.x;
+    const int from = span.begin / factor, to = span.end / factor;
     if (factor == 2) {  // the usual case, kept to a plain loop the compiler can widen
-      for (int x = 0; x < kLogicalWidth; ++x) out[2 * x] = out[2 * x + 1] = src[x];
+      for (int x = from; x < to; ++x) out[2 * x] = out[2 * x + 1] = src[x];
     } else {
-      for (int x = 0; x < kLogicalWidth; ++x)
-        for (int k = 0; k < factor; ++k) *out++ = src[x];
+      for (int x = from; x < to; ++x)
+        for (int k = 0; k < factor; ++k) out[x * factor + k] = src[x];
     }
   } else if (direct) {
     auto* out = reinterpret_cast<uint32_t*>(dst) + v.x;
-    for (int x = 0; x < v.w; ++x) out[x] = src[columnOf_[x]];
+    for (int x = span.begin; x < span.end; ++x) out[x] = src[columnOf_[x]];
   } else {
-    for (int x = 0; x < v.w; ++x) {
+    for (int x = span.begin; x < span.end; ++x) {
       const uint32_t c = src[columnOf_[x]];
       const uint32_t mapped = SDL_MapRGB(format, (c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
       std::memcpy(dst + (v.x + x) * format->BytesPerPixel, &mapped, format->BytesPerPixel);
