@@ -55,18 +55,25 @@ start_timed_user() {
   XS_APP_PID=$!
 }
 
-# CPU time of every thread of process $1 so far, in nanoseconds.
-cpu_ns() {
-  cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ n += $1 } END { printf "%.0f", n }'
+# The CPU time of each thread of process $1 so far: "thread nanoseconds" lines.
+cpu_by_thread() {
+  local task
+  for task in /proc/"$1"/task/*; do
+    [ -r "$task/schedstat" ] && echo "${task##*/} $(cut -d' ' -f1 "$task/schedstat")"
+  done
 }
 
-# The share of one core process $1 takes over the next $seconds seconds.
+# The share of one core process $1 takes over the next $seconds seconds: each
+# thread's time since the first look (a thread that ended meanwhile takes its
+# time with it, a new one counts whole).
 core_share() {
-  local before after
-  before=$(cpu_ns "$1")
+  local before
+  before=$(cpu_by_thread "$1")
   sleep "$seconds"
-  after=$(cpu_ns "$1")
-  awk -v t=$(( after - before )) -v s="$seconds" 'BEGIN { printf "%.2f", 100 * t / 1e9 / s }'
+  cpu_by_thread "$1" | awk -v s="$seconds" -v before="$before" '
+    BEGIN { n = split(before, lines, "\n"); for (i = 1; i <= n; i++) { split(lines[i], f, " "); was[f[1]] = f[2] } }
+    { t += $2 - (($1 in was) ? was[$1] : 0) }
+    END { printf "%.2f", 100 * t / 1e9 / s }'
 }
 
 stop_program() {
