@@ -50,13 +50,16 @@ constexpr int kCellWidth = 8;
 constexpr int kCellHeight = 16;
 constexpr int kGlyphRows = 8;
 
-void fillBlack(uint32_t* out);
-
 void renderText(uint32_t* out) {
-  fillBlack(out);
-  // 8 x 8 glyphs shown 8 x 16 give 640 x 400, centred in the 480 lines.
+  // 8 x 8 glyphs shown 8 x 16 give 640 x 400, centred in the 480 lines:
+  // black above and below, and each glyph row made once, then doubled.
   const int top = (vga::kHeight - textscreen::kRows * kCellHeight) / 2;
+  const int bottom = top + textscreen::kRows * kCellHeight;
+  std::fill_n(out, top * vga::kWidth, 0xFF000000u);
+  std::fill_n(out + bottom * vga::kWidth, (vga::kHeight - bottom) * vga::kWidth, 0xFF000000u);
+  constexpr int kRepeat = kCellHeight / kGlyphRows;
   for (int row = 0; row < textscreen::kRows; ++row) {
+    uint32_t* cellTop = out + (top + row * kCellHeight) * vga::kWidth;
     for (int col = 0; col < textscreen::kColumns; ++col) {
       const uint32_t offset = static_cast<uint32_t>((row * textscreen::kColumns + col) * 2);
       const uint8_t ch = textscreen::peek(offset);
@@ -64,12 +67,15 @@ void renderText(uint32_t* out) {
       const uint32_t fg = 0xFF000000u | kTextColours[attr & 15];
       const uint32_t bg = 0xFF000000u | kTextColours[(attr >> 4) & 15];
       const uint8_t* glyph = kFont8x8[ch];
-      for (int r = 0; r < kCellHeight; ++r) {
-        uint32_t* line = out + (top + row * kCellHeight + r) * vga::kWidth + col * kCellWidth;
-        const uint8_t bits = glyph[r * kGlyphRows / kCellHeight];
+      for (int r = 0; r < kGlyphRows; ++r) {
+        uint32_t* line = cellTop + r * kRepeat * vga::kWidth + col * kCellWidth;
+        const uint8_t bits = glyph[r];
         for (int b = 0; b < kCellWidth; ++b) line[b] = (bits & (0x80 >> b)) ? fg : bg;
       }
     }
+    for (int r = 0; r < kGlyphRows; ++r)
+      for (int k = 1; k < kRepeat; ++k)
+        std::copy_n(cellTop + r * kRepeat * vga::kWidth, vga::kWidth, cellTop + (r * kRepeat + k) * vga::kWidth);
   }
 }
 
