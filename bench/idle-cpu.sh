@@ -226,20 +226,20 @@ xs_keys Return
 xs_wait_exit 10 || exit 1
 
 # --- a receive that waits ---------------------------------------------------
-# A fresh run whose COM2 is a pseudo-terminal with nothing behind it: the raw
-# receive (-) waits for the calculator's first byte.
+# Fresh runs whose COM2 is a pseudo-terminal with nothing behind it: the
+# receive (-) of each link waits for the calculator's first byte.
 xs_start_peer "$(dirname "$0")/../tests/smoke/serial-peer.py" || exit 1
-TELMIX_COM2="$XS_PEER_DEVICE" xs_start_telmix "$build/telmix" "$build/TELMIX.TLX" || exit 1
-xs_wait_window || exit 1
-sleep 1
-xs_keys space
-sleep 2
-xs_keys minus
-sleep 2
-receiving=$(measure) || exit 1
-echo "a receive that waits for its first byte: ${receiving}"
-xs_keys Escape
-sleep 1
-kill "$XS_APP_PID" 2>/dev/null
-wait "$XS_APP_PID" 2>/dev/null
-XS_APP_PID=""
+for link in raw kermit xmodem; do
+  TELMIX_COM2="$XS_PEER_DEVICE" xs_start_telmix "$build/telmix" "$build/TELMIX.TLX" --link="$link" || exit 1
+  xs_wait_window || exit 1
+  sleep 1
+  xs_keys space
+  sleep 2
+  xs_keys minus
+  sleep 2
+  receiving=$(measure) || exit 1
+  echo "a $link receive that waits for its first byte: ${receiving}"
+  kill "$XS_APP_PID" 2>/dev/null
+  wait "$XS_APP_PID" 2>/dev/null
+  XS_APP_PID=""
+done
