@@ -136,7 +136,9 @@ void SdlHost::delay(unsigned ms) {
     if (now >= deadline) break;
     auto wait = deadline - now;
     if (changed()) wait = std::min<Clock::duration>(wait, lastPresent_ + kFrameInterval - now);
-    const auto waitMs = std::chrono::duration_cast<milliseconds>(wait).count();
+    // Rounded up: a wait cut to whole milliseconds would end just short of
+    // the deadline and sleep once more for the rest.
+    const auto waitMs = std::chrono::ceil<milliseconds>(wait).count();
     SDL_Event e;
     if (held_ || waitMs < 1) {
       std::this_thread::sleep_for(std::min<Clock::duration>(wait, milliseconds(1)));
