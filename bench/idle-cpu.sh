@@ -2,7 +2,9 @@
 # idle-cpu.sh BUILD_DIR: how much of one core the real program uses while the
 # user does nothing, on the editing screen, inside the exit confirmation,
 # inside a shape tool's cross-hair loop and in the curve's bending phase,
-# each over 10 seconds under Xvfb. Prints the figures; judges nothing.
+# each over 10 seconds under Xvfb: its share of a core and its wake-ups (the
+# voluntary context switches of all its threads) a second. Prints the
+# figures; judges nothing.
 set -u
 if [ $# -ne 1 ]; then
   echo "usage: idle-cpu.sh BUILD_DIR" >&2
@@ -15,13 +17,24 @@ trap xs_cleanup EXIT
 seconds=10
 tick=$(getconf CLK_TCK)
 
-# CPU use over the next $seconds seconds, in per cent of one core.
+# Voluntary context switches of every thread of the program so far: each is
+# a sleep it woke from.
+wakeups() {
+  cat /proc/"$XS_APP_PID"/task/*/status 2>/dev/null |
+    awk '/^voluntary_ctxt_switches/ { n += $2 } END { print n + 0 }'
+}
+
+# CPU use over the next $seconds seconds, in per cent of one core, and the
+# wake-ups a second meanwhile.
 measure() {
-  local before after
+  local before after woken
   before=$(xs_cpu_ticks) || return 1
+  woken=$(wakeups)
   sleep "$seconds"
   after=$(xs_cpu_ticks) || return 1
-  awk -v t=$(( after - before )) -v hz="$tick" -v s="$seconds" 'BEGIN { printf "%.1f", 100 * t / hz / s }'
+  woken=$(( $(wakeups) - woken ))
+  awk -v t=$(( after - before )) -v hz="$tick" -v s="$seconds" -v w="$woken" \
+    'BEGIN { printf "%.1f%% of one core, %.1f wake-ups a second", 100 * t / hz / s, w / s }'
 }
 
 xs_require_tools || exit 1
@@ -31,17 +44,17 @@ xs_wait_window || exit 1
 
 sleep 1
 title=$(measure) || exit 1
-echo "title animation: ${title}% of one core"
+echo "title animation: ${title}"
 
 xs_keys space  # past the title picture
 sleep 2
 editing=$(measure) || exit 1
-echo "idle on the editing screen: ${editing}% of one core"
+echo "idle on the editing screen: ${editing}"
 
 xs_keys Escape  # the exit confirmation
 sleep 2
 dialog=$(measure) || exit 1
-echo "idle in the exit confirmation: ${dialog}% of one core"
+echo "idle in the exit confirmation: ${dialog}"
 
 xs_keys n  # any key but Enter answers no
 sleep 1
@@ -67,7 +80,7 @@ xdotool click 1
 sleep 2
 [ "$(xs_logical_pixel 303 182)" = "$marker" ] || { echo "FAIL: the box tool did not start" >&2; exit 1; }
 tool=$(measure) || exit 1
-echo "idle in a shape tool's cross-hair loop: ${tool}% of one core"
+echo "idle in a shape tool's cross-hair loop: ${tool}"
 xdotool click 1  # one cell, and the tool ends
 sleep 1
 
@@ -80,7 +93,7 @@ xdotool click 1
 sleep 2
 [ "$(xs_logical_pixel 303 182)" = "$marker" ] || { echo "FAIL: the curve tool is not bending" >&2; exit 1; }
 bending=$(measure) || exit 1
-echo "idle in the curve's bending phase: ${bending}% of one core"
+echo "idle in the curve's bending phase: ${bending}"
 xdotool click 1
 sleep 1
 
@@ -119,7 +132,7 @@ xdotool click 1  # places the square
 sleep 1
 [ "$(xs_logical_pixel 212 52)" = "85 85 85" ] || echo "note: the zoom window did not open" >&2
 zoom=$(measure) || exit 1
-echo "idle in the zoom window: ${zoom}% of one core"
+echo "idle in the zoom window: ${zoom}"
 # To the bottom of the range, then up into the leave button.
 nudge 0 1200
 nudge 0 -60
@@ -133,7 +146,7 @@ xdotool click 1
 sleep 1
 [ "$(xs_logical_pixel 14 325)" = "85 85 85" ] || echo "note: the backup panel did not open" >&2
 panel=$(measure) || exit 1
-echo "idle in the backup panel: ${panel}% of one core"
+echo "idle in the backup panel: ${panel}"
 kill "$XS_APP_PID" 2>/dev/null
 wait "$XS_APP_PID" 2>/dev/null
 XS_APP_PID=""
@@ -152,7 +165,7 @@ idle_in_window() {
   # The window's dark grey shows that it is open.
   [ "$(xs_logical_pixel "$x" "$y")" = "85 85 85" ] || { echo "the $what did not open" >&2; return 1; }
   figure=$(measure) || return 1
-  echo "idle in the $what: ${figure}% of one core"
+  echo "idle in the $what: ${figure}"
   kill "$XS_APP_PID" 2>/dev/null
   wait "$XS_APP_PID" 2>/dev/null
   XS_APP_PID=""
@@ -186,23 +199,23 @@ sleep 2
 xs_keys F1
 sleep 1
 help=$(measure) || exit 1
-echo "idle in the help screen: ${help}% of one core"
+echo "idle in the help screen: ${help}"
 xs_keys Escape
 sleep 1
 text_pointer_to 20 260  # icon 7
 xdotool click 1
 sleep 1
 typing=$(measure) || exit 1
-echo "typing an information page (40 ms per character): ${typing}% of one core"
+echo "typing an information page (40 ms per character): ${typing}"
 sleep 20  # the first page takes about 27 s
 waiting=$(measure) || exit 1
-echo "idle after an information page: ${waiting}% of one core"
+echo "idle after an information page: ${waiting}"
 xs_keys Escape
 sleep 1
 xs_keys t
 sleep 1
 choosing=$(measure) || exit 1
-echo "idle in the text tool's choice of a start cell: ${choosing}% of one core"
+echo "idle in the text tool's choice of a start cell: ${choosing}"
 xdotool click 1
 sleep 1
 xs_keys Escape
@@ -211,3 +224,22 @@ xs_keys Escape
 sleep 1
 xs_keys Return
 xs_wait_exit 10 || exit 1
+
+# --- a receive that waits ---------------------------------------------------
+# Fresh runs whose COM2 is a pseudo-terminal with nothing behind it: the
+# receive (-) of each link waits for the calculator's first byte.
+xs_start_peer "$(dirname "$0")/../tests/smoke/serial-peer.py" || exit 1
+for link in raw kermit xmodem; do
+  TELMIX_COM2="$XS_PEER_DEVICE" xs_start_telmix "$build/telmix" "$build/TELMIX.TLX" --link="$link" || exit 1
+  xs_wait_window || exit 1
+  sleep 1
+  xs_keys space
+  sleep 2
+  xs_keys minus
+  sleep 2
+  receiving=$(measure) || exit 1
+  echo "a $link receive that waits for its first byte: ${receiving}"
+  kill "$XS_APP_PID" 2>/dev/null
+  wait "$XS_APP_PID" 2>/dev/null
+  XS_APP_PID=""
+done

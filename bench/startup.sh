@@ -4,7 +4,10 @@
 # its resident memory and threads once the title picture is up, and the CPU
 # its title animation takes. Run by root, it also times the default start-up
 # of an ordinary user (nobody, with a home of its own), since libX11 keeps
-# its parsed Compose table for users only. Prints the figures; judges nothing.
+# its parsed Compose table for users only. The title's CPU is set beside the
+# cheapest SDL2 program that repaints a window of the same size whole at the
+# title's 25 Hz (repaint-25hz.c, built here). Prints the figures; judges
+# nothing.
 # STARTUP_VERBOSE=1 also prints every start's time on standard error.
 set -u
 if [ $# -ne 1 ]; then
@@ -52,6 +55,27 @@ start_timed_user() {
   XS_APP_PID=$!
 }
 
+# The CPU time of each thread of process $1 so far: "thread nanoseconds" lines.
+cpu_by_thread() {
+  local task
+  for task in /proc/"$1"/task/*; do
+    [ -r "$task/schedstat" ] && echo "${task##*/} $(cut -d' ' -f1 "$task/schedstat")"
+  done
+}
+
+# The share of one core process $1 takes over the next $seconds seconds: each
+# thread's time since the first look (a thread that ended meanwhile takes its
+# time with it, a new one counts whole).
+core_share() {
+  local before
+  before=$(cpu_by_thread "$1")
+  sleep "$seconds"
+  cpu_by_thread "$1" | awk -v s="$seconds" -v before="$before" '
+    BEGIN { n = split(before, lines, "\n"); for (i = 1; i <= n; i++) { split(lines[i], f, " "); was[f[1]] = f[2] } }
+    { t += $2 - (($1 in was) ? was[$1] : 0) }
+    END { printf "%.2f", 100 * t / 1e9 / s }'
+}
+
 stop_program() {
   kill "$XS_APP_PID" 2>/dev/null
   wait "$XS_APP_PID" 2>/dev/null
@@ -59,6 +83,7 @@ stop_program() {
 }
 
 ways=("" surface renderer)
+declare -A titles=()  # way -> the title's share of a core
 USER_DIR=""
 if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null && id nobody >/dev/null 2>&1; then
   USER_DIR=$(mktemp -d /tmp/telmix-user.XXXXXX) && chmod 755 "$USER_DIR" &&
@@ -103,12 +128,29 @@ for way in "${ways[@]}"; do
   sleep 1  # the title picture is up
   rss=$(awk '/^VmRSS:/ { printf "%.1f", $2 / 1024 }' "/proc/$XS_APP_PID/status")
   threads=$(awk '/^Threads:/ { print $2 }' "/proc/$XS_APP_PID/status")
-  before=$(xs_cpu_ticks) || exit 1
-  sleep "$seconds"
-  after=$(xs_cpu_ticks) || exit 1
-  title=$(awk -v t=$(( after - before )) -v hz="$tick" -v s="$seconds" 'BEGIN { printf "%.1f", 100 * t / hz / s }')
+  title=$(core_share "$XS_APP_PID")
+  titles[$name]=$title
   echo "$name: start-up to the first frame ${best:-none} ms (best of $runs), ${rss} MB resident," \
        "$threads thread(s) after the title; title animation ${title}% of one core"
   grep -v '^$' "$XS_APP_DIR/stderr" | sed "s/^/  $name stderr: /"
   stop_program
 done
+
+# The yardstick: an SDL2 window of the editor's size repainted whole at 25 Hz.
+repaint="$XS_TMP/repaint-25hz"
+# shellcheck disable=SC2046
+if cc -O2 -o "$repaint" "$here/repaint-25hz.c" $(sdl2-config --cflags --libs) 2>"$XS_TMP/cc.log"; then
+  "$repaint" "$XS_WIN_W" "$XS_WIN_H" &
+  XS_APP_PID=$!
+  sleep 1
+  floor=$(core_share "$XS_APP_PID")
+  stop_program
+  echo "an SDL2 program repainting a ${XS_WIN_W} x ${XS_WIN_H} window whole at 25 Hz: ${floor}% of one core"
+  for name in "${!titles[@]}"; do
+    awk -v t="${titles[$name]}" -v f="$floor" -v n="$name" \
+      'BEGIN { if (f > 0) printf "  the title animation (%s): %.2f%% of one core, %.2fx that program\n", n, t, t / f }'
+  done
+else
+  echo "no C compiler or SDL2 headers here: the title's yardstick is left out" >&2
+  cat "$XS_TMP/cc.log" >&2
+fi

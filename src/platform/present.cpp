@@ -1,6 +1,11 @@
 #include "platform/present.h"
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#endif
 
 #include "platform/font8x8.h"
 #include "platform/mouse_driver.h"
@@ -46,10 +51,15 @@ constexpr int kCellHeight = 16;
 constexpr int kGlyphRows = 8;
 
 void renderText(uint32_t* out) {
-  for (int i = 0; i < vga::kWidth * vga::kHeight; ++i) out[i] = 0xFF000000u;
-  // 8 x 8 glyphs shown 8 x 16 give 640 x 400, centred in the 480 lines.
+  // 8 x 8 glyphs shown 8 x 16 give 640 x 400, centred in the 480 lines:
+  // black above and below, and each glyph row made once, then doubled.
   const int top = (vga::kHeight - textscreen::kRows * kCellHeight) / 2;
+  const int bottom = top + textscreen::kRows * kCellHeight;
+  std::fill_n(out, top * vga::kWidth, 0xFF000000u);
+  std::fill_n(out + bottom * vga::kWidth, (vga::kHeight - bottom) * vga::kWidth, 0xFF000000u);
+  constexpr int kRepeat = kCellHeight / kGlyphRows;
   for (int row = 0; row < textscreen::kRows; ++row) {
+    uint32_t* cellTop = out + (top + row * kCellHeight) * vga::kWidth;
     for (int col = 0; col < textscreen::kColumns; ++col) {
       const uint32_t offset = static_cast<uint32_t>((row * textscreen::kColumns + col) * 2);
       const uint8_t ch = textscreen::peek(offset);
@@ -57,30 +67,176 @@ void renderText(uint32_t* out) {
       const uint32_t fg = 0xFF000000u | kTextColours[attr & 15];
       const uint32_t bg = 0xFF000000u | kTextColours[(attr >> 4) & 15];
       const uint8_t* glyph = kFont8x8[ch];
-      for (int r = 0; r < kCellHeight; ++r) {
-        uint32_t* line = out + (top + row * kCellHeight + r) * vga::kWidth + col * kCellWidth;
-        const uint8_t bits = glyph[r * kGlyphRows / kCellHeight];
+      for (int r = 0; r < kGlyphRows; ++r) {
+        uint32_t* line = cellTop + r * kRepeat * vga::kWidth + col * kCellWidth;
+        const uint8_t bits = glyph[r];
         for (int b = 0; b < kCellWidth; ++b) line[b] = (bits & (0x80 >> b)) ? fg : bg;
       }
     }
+    for (int r = 0; r < kGlyphRows; ++r)
+      for (int k = 1; k < kRepeat; ++k)
+        std::copy_n(cellTop + r * kRepeat * vga::kWidth, vga::kWidth, cellTop + (r * kRepeat + k) * vga::kWidth);
+  }
+}
+
+// The pointer's pixels on one row y of the frame (its line), when the arrow
+// stands at (px, py).
+void drawPointerRow(uint32_t* line, int y, int px, int py) {
+  const int r = y - py;
+  if (r < 0 || r >= kPointerRows) return;
+  for (int c = 0; kPointerShape[r][c]; ++c) {
+    const int x = px + c;
+    if (x < 0 || x >= vga::kWidth) continue;
+    const char s = kPointerShape[r][c];
+    if (s == '#') line[x] = 0xFF000000u;
+    if (s == '.') line[x] = 0xFFFFFFFFu;
   }
 }
 
 void renderPointer(uint32_t* out) {
   if (!mousedrv::pointerVisible()) return;
   const int px = mousedrv::pointerX(), py = mousedrv::pointerY();
-  for (int r = 0; r < kPointerRows; ++r) {
-    const int y = py + r;
-    if (y < 0 || y >= vga::kHeight) continue;
-    for (int c = 0; kPointerShape[r][c]; ++c) {
-      const int x = px + c;
-      if (x < 0 || x >= vga::kWidth) continue;
-      const char s = kPointerShape[r][c];
-      if (s == '#') out[y * vga::kWidth + x] = 0xFF000000u;
-      if (s == '.') out[y * vga::kWidth + x] = 0xFFFFFFFFu;
+  for (int y = std::max(py, 0); y < std::min(py + kPointerRows, vga::kHeight); ++y)
+    drawPointerRow(out + y * vga::kWidth, y, px, py);
+}
+
+void fillBlack(uint32_t* out) { std::fill_n(out, vga::kWidth * vga::kHeight, 0xFF000000u); }
+
+void currentColours(uint32_t colours[16]) {
+  for (int c = 0; c < 16; ++c) colours[c] = 0xFF000000u | vga::rgbOf(c);
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define TELMIX_WIDE_ROWS 1
+
+// 32 pixels at a time with AVX2, where the processor has it: the four
+// planes' bits become a byte of colour index a pixel, each index looks its
+// blue, green and red up in a 16-entry table, and the bytes are woven into
+// pixels. A row costs about a third of the table walk below.
+struct WideTables {
+  alignas(32) uint8_t blue[32], green[32], red[32];
+  explicit WideTables(const uint32_t colours[16]) {
+    for (int i = 0; i < 32; ++i) {
+      blue[i] = static_cast<uint8_t>(colours[i & 15]);
+      green[i] = static_cast<uint8_t>(colours[i & 15] >> 8);
+      red[i] = static_cast<uint8_t>(colours[i & 15] >> 16);
     }
   }
+};
+
+bool wideRowsHere() {
+  static const bool here = __builtin_cpu_supports("avx2");
+  return here;
 }
+
+// The bits of 32 colour indices as one byte each: bit c of the pair (low,
+// high) set when index c occurs.
+__attribute__((target("avx2"))) uint8_t orOfBytes(__m256i v) {
+  __m128i x = _mm_or_si128(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+  x = _mm_or_si128(x, _mm_srli_si128(x, 8));
+  x = _mm_or_si128(x, _mm_srli_si128(x, 4));
+  x = _mm_or_si128(x, _mm_srli_si128(x, 2));
+  x = _mm_or_si128(x, _mm_srli_si128(x, 1));
+  return static_cast<uint8_t>(_mm_cvtsi128_si32(x));
+}
+
+__attribute__((target("avx2"))) uint16_t renderRowWide(uint32_t* out, const uint8_t* const planes[4], int offset,
+                                                       const WideTables& t) {
+  // Each 128-bit half works alone: the low half takes pixels 0..15 (plane
+  // bytes 0 and 1), the high half pixels 16..31 (bytes 2 and 3).
+  const __m256i spread = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2,
+                                          3, 3, 3, 3, 3, 3, 3, 3);
+  const __m256i bits = _mm256_set1_epi64x(0x0102040810204080LL);  // leftmost pixel in the top bit
+  const __m256i low = _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 4, 8, 16, 32, 64,
+                                       -128, 0, 0, 0, 0, 0, 0, 0, 0);
+  const __m256i high = _mm256_shuffle_epi32(low, 0x4E);  // the same bits for indices 8..15
+  const __m256i blue = _mm256_load_si256(reinterpret_cast<const __m256i*>(t.blue));
+  const __m256i green = _mm256_load_si256(reinterpret_cast<const __m256i*>(t.green));
+  const __m256i red = _mm256_load_si256(reinterpret_cast<const __m256i*>(t.red));
+  const __m256i alpha = _mm256_set1_epi8(-1);
+  __m256i seenLow = _mm256_setzero_si256(), seenHigh = _mm256_setzero_si256();
+  for (int a = offset; a < offset + vga::kBytesPerLine; a += 4) {
+    __m256i index = _mm256_setzero_si256();
+    for (int p = 0; p < 4; ++p) {
+      uint32_t four;
+      std::memcpy(&four, planes[p] + a, 4);
+      const __m256i byte = _mm256_shuffle_epi8(_mm256_set1_epi32(static_cast<int>(four)), spread);
+      const __m256i set = _mm256_cmpeq_epi8(_mm256_and_si256(byte, bits), bits);
+      index = _mm256_or_si256(index, _mm256_and_si256(set, _mm256_set1_epi8(static_cast<char>(1 << p))));
+    }
+    seenLow = _mm256_or_si256(seenLow, _mm256_shuffle_epi8(low, index));
+    seenHigh = _mm256_or_si256(seenHigh, _mm256_shuffle_epi8(high, index));
+    const __m256i b = _mm256_shuffle_epi8(blue, index), g = _mm256_shuffle_epi8(green, index);
+    const __m256i r = _mm256_shuffle_epi8(red, index);
+    const __m256i bgLow = _mm256_unpacklo_epi8(b, g), bgHigh = _mm256_unpackhi_epi8(b, g);
+    const __m256i raLow = _mm256_unpacklo_epi8(r, alpha), raHigh = _mm256_unpackhi_epi8(r, alpha);
+    const __m256i p0 = _mm256_unpacklo_epi16(bgLow, raLow), p1 = _mm256_unpackhi_epi16(bgLow, raLow);
+    const __m256i p2 = _mm256_unpacklo_epi16(bgHigh, raHigh), p3 = _mm256_unpackhi_epi16(bgHigh, raHigh);
+    auto* o = reinterpret_cast<__m256i*>(out + (a - offset) * 8);
+    _mm256_storeu_si256(o, _mm256_permute2x128_si256(p0, p1, 0x20));
+    _mm256_storeu_si256(o + 1, _mm256_permute2x128_si256(p2, p3, 0x20));
+    _mm256_storeu_si256(o + 2, _mm256_permute2x128_si256(p0, p1, 0x31));
+    _mm256_storeu_si256(o + 3, _mm256_permute2x128_si256(p2, p3, 0x31));
+  }
+  return static_cast<uint16_t>(orOfBytes(seenLow) | (orOfBytes(seenHigh) << 8));
+}
+#endif
+
+// Two neighbouring pixels at a time: the byte of their two nibbles gives
+// both colours, left one first in memory.
+struct PairTable {
+  uint32_t pairs[256][2];
+  explicit PairTable(const uint32_t colours[16]) {
+    for (int b = 0; b < 256; ++b) {
+      pairs[b][0] = colours[b >> 4];
+      pairs[b][1] = colours[b & 15];
+    }
+  }
+};
+
+// One row of the planes into pixels; with Colours, also the set of colour
+// indices the row shows (bit c for index c).
+template <bool Colours>
+uint16_t renderRowByPairs(uint32_t* out, const uint8_t* const planes[4], int offset, const PairTable& table) {
+  uint32_t seen = 0;
+  for (int a = offset; a < offset + vga::kBytesPerLine; ++a) {
+    const uint32_t nibbles = kSpread.v[planes[0][a]] | (kSpread.v[planes[1][a]] << 1) |
+                             (kSpread.v[planes[2][a]] << 2) | (kSpread.v[planes[3][a]] << 3);
+    for (int i = 0; i < 4; ++i) {
+      const uint32_t pair = (nibbles >> (8 * (3 - i))) & 0xFF;
+      std::memcpy(out + 2 * i, table.pairs[pair], 8);
+      if constexpr (Colours) seen |= (1u << (pair >> 4)) | (1u << (pair & 15));
+    }
+    out += 8;
+  }
+  return static_cast<uint16_t>(seen);
+}
+
+// Rows of the planes into pixels in the colours of one moment, by the
+// widest way this processor has.
+class RowPainter {
+ public:
+  explicit RowPainter(const uint32_t colours[16]) : pairs_(colours) {
+#ifdef TELMIX_WIDE_ROWS
+    if (wideRowsHere()) wide_.emplace(colours);
+#endif
+  }
+  // The row's pixels into out; the set of colour indices it shows when
+  // Colours (otherwise nothing is promised).
+  template <bool Colours>
+  uint16_t paint(uint32_t* out, const uint8_t* const planes[4], int offset) const {
+#ifdef TELMIX_WIDE_ROWS
+    if (wide_) return renderRowWide(out, planes, offset, *wide_);
+#endif
+    return renderRowByPairs<Colours>(out, planes, offset, pairs_);
+  }
+
+ private:
+  PairTable pairs_;
+#ifdef TELMIX_WIDE_ROWS
+  std::optional<WideTables> wide_;
+#endif
+};
 
 }  // namespace
 
@@ -90,29 +246,111 @@ void renderFrame(uint32_t* out, bool withPointer) {
     return;
   }
   if (!vga::displayEnabled()) {
-    for (int i = 0; i < vga::kWidth * vga::kHeight; ++i) out[i] = 0xFF000000u;
-  } else {
-    uint32_t colours[16];
-    for (int c = 0; c < 16; ++c) colours[c] = 0xFF000000u | vga::rgbOf(c);
-    // Two neighbouring pixels at a time: the byte of their two nibbles gives
-    // both colours, left one first in memory.
-    uint32_t pairs[256][2];
-    for (int b = 0; b < 256; ++b) {
-      pairs[b][0] = colours[b >> 4];
-      pairs[b][1] = colours[b & 15];
-    }
-    const uint8_t* p0 = vga::planeData(0);
-    const uint8_t* p1 = vga::planeData(1);
-    const uint8_t* p2 = vga::planeData(2);
-    const uint8_t* p3 = vga::planeData(3);
-    for (int a = 0; a < vga::kPlaneBytes; ++a) {
-      const uint32_t nibbles =
-          kSpread.v[p0[a]] | (kSpread.v[p1[a]] << 1) | (kSpread.v[p2[a]] << 2) | (kSpread.v[p3[a]] << 3);
-      uint32_t* o = out + a * 8;
-      for (int i = 0; i < 4; ++i) std::memcpy(o + 2 * i, pairs[(nibbles >> (8 * (3 - i))) & 0xFF], 8);
-    }
+    fillBlack(out);
+    return;
   }
-  if (withPointer && vga::displayEnabled()) renderPointer(out);
+  uint32_t colours[16];
+  currentColours(colours);
+  const RowPainter painter(colours);
+  const uint8_t* const planes[4] = {vga::planeData(0), vga::planeData(1), vga::planeData(2), vga::planeData(3)};
+  for (int y = 0; y < vga::kHeight; ++y) painter.paint<false>(out + y * vga::kWidth, planes, y * vga::kBytesPerLine);
+  if (withPointer) renderPointer(out);
+}
+
+FrameRows::FrameRows()
+    // Unwritten: the first update writes them whole, and a page first
+    // written then costs nothing before.
+    : frame_(std::make_unique_for_overwrite<uint32_t[]>(vga::kWidth * vga::kHeight)),
+      planes_(std::make_unique_for_overwrite<uint8_t[]>(4 * vga::kPlaneBytes)) {}
+
+void FrameRows::markAll() {
+  std::memset(changed_, 1, sizeof changed_);
+  std::fill_n(from_, vga::kHeight, 0);
+  std::fill_n(to_, vga::kHeight, vga::kWidth - 1);
+  changedCount_ = vga::kHeight;
+}
+
+// A row made again goes into the frame; only the pixels from its first
+// difference to its last count as changed (all of them while the frame is
+// not valid), and a row made again the same counts as unchanged.
+void FrameRows::takeRow(int y, const uint32_t* fresh) {
+  uint32_t* line = frame_.get() + y * vga::kWidth;
+  int from = 0, to = vga::kWidth - 1;
+  if (valid_) {
+    while (from < vga::kWidth && fresh[from] == line[from]) ++from;
+    if (from == vga::kWidth) return;
+    while (fresh[to] == line[to]) --to;
+  }
+  std::copy(fresh + from, fresh + to + 1, line + from);
+  changed_[y] = 1;
+  from_[y] = static_cast<int16_t>(from);
+  to_[y] = static_cast<int16_t>(to);
+  ++changedCount_;
+}
+
+void FrameRows::update(bool withPointer) {
+  std::memset(changed_, 0, sizeof changed_);
+  changedCount_ = 0;
+  const Mode mode = textscreen::textMode() ? Mode::text : !vga::displayEnabled() ? Mode::blank : Mode::graphics;
+  if (mode != mode_) valid_ = false;
+  mode_ = mode;
+  if (mode == Mode::text) {
+    updateText();
+  } else if (mode == Mode::blank) {
+    updateBlank();
+  } else {
+    updateGraphics(withPointer);
+  }
+  valid_ = true;
+}
+
+// The text screen is made whole (it is shown rarely, and briefly), and only
+// the rows that differ count as changed.
+void FrameRows::updateText() {
+  if (!scratch_) scratch_ = std::make_unique_for_overwrite<uint32_t[]>(vga::kWidth * vga::kHeight);
+  renderText(scratch_.get());
+  for (int y = 0; y < vga::kHeight; ++y) takeRow(y, scratch_.get() + y * vga::kWidth);
+}
+
+void FrameRows::updateBlank() {
+  if (valid_) return;
+  fillBlack(frame_.get());
+  markAll();
+}
+
+// A row is made again when its plane bytes differ from those it shows, when
+// it shows a colour whose palette entry changed, or when the pointer was or
+// is on it.
+void FrameRows::updateGraphics(bool withPointer) {
+  uint32_t colours[16];
+  currentColours(colours);
+  uint16_t recoloured = 0;
+  for (int c = 0; c < 16; ++c)
+    if (!valid_ || colours[c] != colours_[c]) recoloured = static_cast<uint16_t>(recoloured | (1u << c));
+  std::copy_n(colours, 16, colours_);
+  const bool pointerShown = withPointer && mousedrv::pointerVisible();
+  const int px = mousedrv::pointerX(), py = mousedrv::pointerY();
+  const bool pointerMoved = pointerShown != pointerDrawn_ || (pointerShown && (px != pointerX_ || py != pointerY_));
+  const auto under = [](bool drawn, int top, int y) { return drawn && y >= top && y < top + kPointerRows; };
+  const uint8_t* const planes[4] = {vga::planeData(0), vga::planeData(1), vga::planeData(2), vga::planeData(3)};
+  uint8_t* const kept[4] = {planes_.get(), planes_.get() + vga::kPlaneBytes, planes_.get() + 2 * vga::kPlaneBytes,
+                            planes_.get() + 3 * vga::kPlaneBytes};
+  std::optional<RowPainter> painter;
+  for (int y = 0; y < vga::kHeight; ++y) {
+    const int offset = y * vga::kBytesPerLine;
+    bool redo = !valid_ || (rowColours_[y] & recoloured) != 0 ||
+                (pointerMoved && (under(pointerDrawn_, pointerY_, y) || under(pointerShown, py, y)));
+    for (int p = 0; p < 4 && !redo; ++p) redo = std::memcmp(planes[p] + offset, kept[p] + offset, vga::kBytesPerLine) != 0;
+    if (!redo) continue;
+    for (int p = 0; p < 4; ++p) std::memcpy(kept[p] + offset, planes[p] + offset, vga::kBytesPerLine);
+    if (!painter) painter.emplace(colours);
+    rowColours_[y] = painter->paint<true>(fresh_, planes, offset);
+    if (under(pointerShown, py, y)) drawPointerRow(fresh_, y, px, py);
+    takeRow(y, fresh_);
+  }
+  pointerDrawn_ = pointerShown;
+  pointerX_ = px;
+  pointerY_ = py;
 }
 
 }  // namespace platform

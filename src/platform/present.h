@@ -3,6 +3,9 @@
 // is on, and optionally the mouse pointer on top.
 #pragma once
 #include <cstdint>
+#include <memory>
+
+#include "platform/vga.h"
 
 namespace platform {
 
@@ -12,5 +15,48 @@ void renderFrame(uint32_t* out, bool withPointer);
 
 // The arrow pointer: 12 x 19, '#' black outline, '.' white fill.
 extern const char* const kPointerShape[19];
+
+// A frame kept up to date row by row, for a window that sends only what
+// changed: an update turns into pixels again only the rows whose plane bytes
+// changed, that show a colour whose palette entry changed (a palette
+// animation changes a few entries, which few rows show), or that the pointer
+// left or entered. Its pixels are always what renderFrame would make.
+class FrameRows {
+ public:
+  FrameRows();
+  // Brings the frame up to date; then rowChanged(y) says which rows differ
+  // from the frame before (every row after the first update or forget()),
+  // and changedFrom(y) .. changedTo(y) which of their pixels do.
+  void update(bool withPointer);
+  void forget() { valid_ = false; }
+  const uint32_t* pixels() const { return frame_.get(); }
+  const uint32_t* row(int y) const { return frame_.get() + y * vga::kWidth; }
+  bool rowChanged(int y) const { return changed_[y] != 0; }
+  bool anyChanged() const { return changedCount_ > 0; }
+  int changedFrom(int y) const { return from_[y]; }
+  int changedTo(int y) const { return to_[y]; }
+
+ private:
+  enum class Mode { text, blank, graphics };
+  void updateText();
+  void updateBlank();
+  void updateGraphics(bool withPointer);
+  void markAll();
+  void takeRow(int y, const uint32_t* fresh);
+
+  std::unique_ptr<uint32_t[]> frame_;
+  std::unique_ptr<uint32_t[]> scratch_;  // the text screen, to compare with the frame
+  std::unique_ptr<uint8_t[]> planes_;    // the plane bytes the frame shows, plane after plane
+  uint8_t changed_[vga::kHeight] = {};
+  int16_t from_[vga::kHeight] = {}, to_[vga::kHeight] = {};  // a changed row's first and last changed pixel
+  uint32_t fresh_[vga::kWidth] = {};  // a row made again, before it is compared
+  int changedCount_ = 0;
+  uint16_t rowColours_[vga::kHeight] = {};  // bit c: the row shows colour index c
+  uint32_t colours_[16] = {};
+  bool valid_ = false;
+  Mode mode_ = Mode::graphics;
+  bool pointerDrawn_ = false;
+  int pointerX_ = 0, pointerY_ = 0;
+};
 
 }  // namespace platform

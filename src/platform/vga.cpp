@@ -1,6 +1,8 @@
 #include "platform/vga.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace vga {
 namespace {
@@ -64,46 +66,50 @@ uint8_t pixel(int x, int y) {
   return c;
 }
 
+namespace {
+
+// What a colour puts in each plane's byte: all ones where its bit is set.
+constexpr uint8_t planeFill(uint8_t colour, int plane) { return (colour >> plane) & 1 ? 0xFF : 0x00; }
+
+// The bits of mask in one byte of every plane take the colour.
+inline void putBits(int address, uint8_t mask, uint8_t colour) {
+  const uint8_t keep = static_cast<uint8_t>(~mask);
+  for (int p = 0; p < 4; ++p) {
+    uint8_t& byte = state.planes[p][address];
+    byte = static_cast<uint8_t>((byte & keep) | (planeFill(colour, p) & mask));
+  }
+}
+
+}  // namespace
+
 void setPixel(int x, int y, uint8_t colour) {
   if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return;
-  const int address = y * kBytesPerLine + (x >> 3);
-  const uint8_t bit = static_cast<uint8_t>(0x80 >> (x & 7));
-  for (int p = 0; p < 4; ++p) {
-    if (colour & (1 << p))
-      state.planes[p][address] |= bit;
-    else
-      state.planes[p][address] &= static_cast<uint8_t>(~bit);
-  }
+  putBits(y * kBytesPerLine + (x >> 3), static_cast<uint8_t>(0x80 >> (x & 7)), colour);
   ++state.changes;
 }
 
 void fillSpan(int x1, int x2, int y, uint8_t colour) {
   if (y < 0 || y >= kHeight) return;
-  if (x1 > x2) {
-    const int t = x1;
-    x1 = x2;
-    x2 = t;
-  }
-  if (x1 < 0) x1 = 0;
-  if (x2 >= kWidth) x2 = kWidth - 1;
+  if (x1 > x2) std::swap(x1, x2);
+  x1 = std::max(x1, 0);
+  x2 = std::min(x2, kWidth - 1);
   if (x1 > x2) return;
-  uint8_t* line[4];
-  for (int p = 0; p < 4; ++p) line[p] = state.planes[p] + y * kBytesPerLine;
-  auto putBit = [&](int x) {
-    const uint8_t bit = static_cast<uint8_t>(0x80 >> (x & 7));
+  // The ragged ends take the bits they cover of their bytes, whole bytes in
+  // between.
+  const int line = y * kBytesPerLine;
+  const int first = x1 >> 3, last = x2 >> 3;
+  const auto leftMask = static_cast<uint8_t>(0xFF >> (x1 & 7));
+  const auto rightMask = static_cast<uint8_t>(0xFF << (7 - (x2 & 7)));
+  if (first == last) {
+    putBits(line + first, leftMask & rightMask, colour);
+  } else {
+    putBits(line + first, leftMask, colour);
     for (int p = 0; p < 4; ++p) {
-      if (colour & (1 << p))
-        line[p][x >> 3] |= bit;
-      else
-        line[p][x >> 3] &= static_cast<uint8_t>(~bit);
+      const uint8_t fill = planeFill(colour, p);
+      for (int b = first + 1; b < last; ++b) state.planes[p][line + b] = fill;
     }
-  };
-  // Ragged ends bit by bit, whole bytes in between.
-  int x = x1;
-  for (; x <= x2 && (x & 7) != 0; ++x) putBit(x);
-  for (; x + 7 <= x2; x += 8)
-    for (int p = 0; p < 4; ++p) line[p][x >> 3] = (colour & (1 << p)) ? 0xFF : 0x00;
-  for (; x <= x2; ++x) putBit(x);
+    putBits(line + last, rightMask, colour);
+  }
   ++state.changes;
 }
 

@@ -196,6 +196,19 @@ TEST_F(Vga, FillSpanCoversBothEndsInEitherOrder) {
   EXPECT_EQ(vga::pixel(0, 9), 0);
 }
 
+TEST_F(Vga, FillSpanLeavesTheBitsAroundItsEnds) {
+  struct Case {
+    int x1, x2;
+  };
+  const Case cases[] = {{10, 12}, {8, 15}, {8, 8}, {15, 15}, {3, 20}, {0, 639}, {630, 639}, {17, 40}};
+  for (const Case& c : cases) {
+    vga::fillSpan(0, 639, 7, 9);
+    vga::fillSpan(c.x1, c.x2, 7, 6);
+    for (int x = 0; x < vga::kWidth; ++x)
+      ASSERT_EQ(vga::pixel(x, 7), (x >= c.x1 && x <= c.x2) ? 6 : 9) << c.x1 << ".." << c.x2 << " at " << x;
+  }
+}
+
 TEST_F(Vga, ResetClearsEverything) {
   vga::setMapMask(1);
   vga::writeByte(10, 0xFF);

@@ -8,8 +8,11 @@
 // into the window's own surface instead, and only the rows that changed are
 // scaled and sent, so a palette animation costs little (Wayland gives a
 // window no such surface: there the renderer stays). Idling: when many polls in a row found no
-// event and no change for a while, a pump blocks in SDL_WaitEventTimeout for a
-// few milliseconds, so an idle program sleeps but wakes at once on input.
+// event and no change for a while, a pump blocks in SDL_WaitEventTimeout
+// until an event comes, for at most kLongestSleep, so an idle program sleeps
+// (some ten wake-ups a second) but wakes at once on input. One poll of each
+// pass of the program's loop sleeps, the kind that slept last: a pass that
+// tests the mouse, then its timers, then the keyboard sleeps once, not twice.
 //
 // A press and its release that arrive in one pump would never be seen by a
 // polling program; a release is therefore held back until the program has
@@ -86,7 +89,11 @@ void SdlHost::poll(Poll kind) {
   // In a receive the key test between two bytes needs no pump of its own:
   // the waits for the bytes watch the window's events.
   const bool receiving = kind == Poll::key && eventFd_ >= 0 && serial::transferInProgress();
-  if (now - lastPump_ >= (receiving ? kSerialPumpInterval : kPumpInterval) || idle(now)) pump(true);
+  const bool mayIdle = sleepsHere(kind, now);
+  if (now - lastPump_ >= (receiving ? kSerialPumpInterval : kPumpInterval) || (mayIdle && idle(now))) {
+    if (mayIdle) sleptOn_ = kind;
+    pump(mayIdle);
+  }
   // The program reads the driver right after this poll: it has seen every
   // press so far.
   if (kind == Poll::mouse) unseen_ = 0;
@@ -104,7 +111,7 @@ bool SdlHost::awaitSerialByte() {
     pump(false);
     return true;
   }
-  int timeout = eventFd_ >= 0 ? kSerialWaitMs : 1;
+  int timeout = eventFd_ >= 0 ? kLongestSleepMs : 1;
   if (changed()) {
     const auto due = std::chrono::ceil<milliseconds>(lastPresent_ + kFrameInterval - Clock::now()).count();
     timeout = static_cast<int>(std::clamp<long long>(due, 0, timeout));
@@ -129,7 +136,9 @@ void SdlHost::delay(unsigned ms) {
     if (now >= deadline) break;
     auto wait = deadline - now;
     if (changed()) wait = std::min<Clock::duration>(wait, lastPresent_ + kFrameInterval - now);
-    const auto waitMs = std::chrono::duration_cast<milliseconds>(wait).count();
+    // Rounded up: a wait cut to whole milliseconds would end just short of
+    // the deadline and sleep once more for the rest.
+    const auto waitMs = std::chrono::ceil<milliseconds>(wait).count();
     SDL_Event e;
     if (held_ || waitMs < 1) {
       std::this_thread::sleep_for(std::min<Clock::duration>(wait, milliseconds(1)));
@@ -159,9 +168,16 @@ bool SdlHost::idle(Clock::time_point now) const {
   return quietPolls_ >= kIdlePolls && now - lastActivity_ >= kQuietSpell;
 }
 
+// Whether a poll of this kind may sleep: the kind that slept last, or any
+// once the pass after that sleep is plainly over (the program has gone on to
+// a loop that polls another way).
+bool SdlHost::sleepsHere(Poll kind, Clock::time_point now) const {
+  return kind == sleptOn_ || now - woke_ >= kPassSpell;
+}
+
 // Handles queued events (not while a release is held back), presents when due
 // and, when mayIdle and the program is plainly idle-polling, sleeps until an
-// event comes or a few milliseconds have passed.
+// event comes or kLongestSleep has passed.
 void SdlHost::pump(bool mayIdle) {
   const auto now = Clock::now();
   lastPump_ = now;
@@ -192,9 +208,12 @@ void SdlHost::pump(bool mayIdle) {
     quietPolls_ = 0;
     return;
   }
-  if (!mayIdle || !idle(now)) return;
+  if (mayIdle && idle(now)) sleepUntilEvent();
+}
+
+void SdlHost::sleepUntilEvent() {
   SDL_Event e;
-  if (SDL_WaitEventTimeout(&e, kIdleWaitMs)) {
+  if (SDL_WaitEventTimeout(&e, kLongestSleepMs)) {
     if (!handle(e)) {
       heldEvent_ = e;
       held_ = true;
@@ -202,7 +221,7 @@ void SdlHost::pump(bool mayIdle) {
     lastActivity_ = Clock::now();
     quietPolls_ = 0;
   }
-  lastPump_ = Clock::now();
+  woke_ = lastPump_ = Clock::now();
 }
 
 // Passes on a held release once its press has been seen; true when nothing

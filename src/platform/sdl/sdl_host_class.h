@@ -12,6 +12,7 @@
 #include "platform/capture_policy.h"
 #include "platform/host.h"
 #include "platform/letterbox.h"
+#include "platform/present.h"
 #include "platform/sdl/wayland_shm.h"
 #include "platform/vga.h"
 
@@ -24,9 +25,15 @@ constexpr auto kPumpInterval = std::chrono::microseconds(1000);
 constexpr auto kFrameInterval = std::chrono::microseconds(16667);
 constexpr auto kQuietSpell = milliseconds(50);  // before a poll loop counts as idle
 constexpr int kIdlePolls = 100;                 // ... and this many quiet polls
-constexpr int kIdleWaitMs = 10;                 // one idle sleep
-constexpr int kSerialWaitMs = 10;  // longest sleep for a serial byte, should an event be missed
-constexpr auto kSerialPumpInterval = milliseconds(kSerialWaitMs);
+// The longest sleep at rest: whatever the program's logic times (the screen
+// saver's minute, a message's second, a transfer's deadline) it checks at
+// least this often, so nothing it does is late by more.
+constexpr int kLongestSleepMs = 100;
+constexpr auto kLongestSleep = milliseconds(kLongestSleepMs);
+// After a sleep, the program's polls of other kinds run free for this long:
+// they belong to the same pass of its loop, which goes on to its timed logic.
+constexpr auto kPassSpell = std::chrono::microseconds(2000);
+constexpr auto kSerialPumpInterval = milliseconds(10);  // the pump between a receive's bytes
 constexpr auto kHeldReleaseLimit = milliseconds(100);
 
 constexpr int kLogicalWidth = vga::kWidth;
@@ -49,7 +56,9 @@ class SdlHost final : public Host {
  private:
   void checkStop();
   bool idle(Clock::time_point now) const;
+  bool sleepsHere(Poll kind, Clock::time_point now) const;
   void pump(bool mayIdle);
+  void sleepUntilEvent();
   bool awaitSerialByte();
   bool releaseHeld();
   bool handle(const SDL_Event& e);  // false: the event is held back
@@ -65,9 +74,16 @@ class SdlHost final : public Host {
   void presentIfDue();
   void present();
   void presentSurface();
+  void presentRenderer();
+  void fillTexture();
   void layOutSurface(SDL_Surface* surface, bool fresh);
+  struct Span {  // viewport columns begin .. end - 1
+    int begin, end;
+  };
   void scaleChangedRows(SDL_Surface* surface, bool whole);
-  void scaleRow(uint8_t* dst, const uint32_t* src, const SDL_PixelFormat* format, bool direct) const;
+  Span windowSpan(int from, int to) const;
+  void noteBand(int x, int y, int w);
+  void scaleRow(uint8_t* dst, const uint32_t* src, const SDL_PixelFormat* format, bool direct, Span span) const;
   void layout(int drawableW, int drawableH);
   bool softwareOnly() const;
   void choosePresentation();
@@ -80,10 +96,9 @@ class SdlHost final : public Host {
   bool useSurface_ = false;  // no renderer: frames are scaled into the window surface
   // Wayland without a GPU: frames in shared memory of our own, no renderer.
   std::unique_ptr<WaylandFrames> waylandFrames_;
-  // Frames are made unwritten: each is rendered whole before it is read, and
-  // a page first written there costs nothing at start-up.
-  std::unique_ptr<uint32_t[]> frame_ = std::make_unique_for_overwrite<uint32_t[]>(kLogicalPixels);
-  std::unique_ptr<uint32_t[]> shown_;  // the frame last scaled into the surface; null: none
+  FrameRows frame_;  // the screen's pixels, made again only where they changed
+  bool surfaceShown_ = false;  // the surface holds a frame laid out whole
+  bool textureFilled_ = false;  // the texture holds a whole frame
   SDL_Surface* surface_ = nullptr;  // the window surface last presented into
   std::vector<int> columnOf_;    // window column -> logical column, for the surface's scale
   std::vector<SDL_Rect> bands_;  // the window rows a present changed
@@ -110,6 +125,8 @@ class SdlHost final : public Host {
   Clock::time_point lastPresent_{};
   Clock::time_point lastActivity_{};
   int quietPolls_ = 0;
+  Poll sleptOn_ = Poll::mouse;   // the kind of poll that slept last
+  Clock::time_point woke_{};     // when that sleep ended
   int eventFd_ = -1;  // the display connection the window's events come on; -1: unknown
   struct _XDisplay* xDisplay_ = nullptr;  // that connection, where it is X
   struct wl_display* wlDisplay_ = nullptr;  // ... where it is Wayland

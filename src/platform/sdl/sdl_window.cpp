@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "platform/compose_cache.h"
 #include "platform/letterbox.h"
@@ -116,6 +117,51 @@ bool drawOpenGlInThisThread() {
   return !(threads && *threads) && ::setenv("LP_NUM_THREADS", "0", 1) == 0;
 }
 
+// Whether the display is plainly an X server of this machine: DISPLAY names
+// one whose socket is there, and neither a Wayland display nor a video
+// driver is named.
+bool localXServerNamed() {
+  for (const char* other : {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+    const char* value = std::getenv(other);
+    if (value && *value) return false;
+  }
+  const char* display = std::getenv("DISPLAY");
+  if (!display) return false;
+  std::string name = display;
+  if (name.rfind("unix:", 0) == 0) name.erase(0, 4);
+  if (name.empty() || name[0] != ':') return false;  // a server on another host
+  const std::string number = name.substr(1, name.find('.') - 1);
+  if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) return false;
+  struct stat socket {};
+  return ::stat(("/tmp/.X11-unix/X" + number).c_str(), &socket) == 0 && S_ISSOCK(socket.st_mode);
+}
+
+// An X server that regenerates (as Xvfb and Xorg do when their last client
+// leaves) drops the connections that come meanwhile. A start right after
+// another X program ended could find its display refused for a moment; SDL
+// then tried Wayland instead, which said "XDG_RUNTIME_DIR is invalid or not
+// set" and failed, and the start failed with it (mended). Where the display
+// is plainly a local X server, SDL is held to X and asked again for a while;
+// only then does it choose among its drivers as usual.
+constexpr auto kXRefusalSpell = std::chrono::seconds(3);
+constexpr auto kXRetryPause = std::chrono::milliseconds(50);
+
+bool startVideo() {
+  if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return true;
+  if (localXServerNamed()) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    const auto deadline = Clock::now() + kXRefusalSpell;
+    bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    while (!started && Clock::now() < deadline && localXServerNamed()) {
+      std::this_thread::sleep_for(kXRetryPause);
+      started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    }
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    if (started) return true;
+  }
+  return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
 }  // namespace
 
 bool SdlHost::openDisplay() {
@@ -128,7 +174,7 @@ bool SdlHost::openDisplay() {
   // The input method is opened in SDL's video start; it alone reads these.
   const std::string composeCache = composeCacheFolder(::getuid() == 0);
   if (!composeCache.empty()) ::setenv("XCOMPOSECACHE", composeCache.c_str(), 1);
-  const bool started = SDL_WasInit(SDL_INIT_VIDEO) != 0 || SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  const bool started = startVideo();
   if (busKept) ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
   if (!composeCache.empty()) ::unsetenv("XCOMPOSECACHE");
   if (!started) {
@@ -153,7 +199,7 @@ bool SdlHost::openDisplay() {
                              kLogicalHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window_) choosePresentation();
   if (oneThread) ::unsetenv("LP_NUM_THREADS");
-  shown_.reset();
+  surfaceShown_ = textureFilled_ = false;
   if (!texture_ && !useSurface_ && !waylandFrames_) {
     std::fprintf(stderr, "telmix: cannot open a window: %s\n", SDL_GetError());
     closeDisplay();
@@ -375,19 +421,22 @@ void fillBorders(SDL_Surface* surface, const letterbox::Rect& viewport) {
 
 // The frame scaled on the CPU into the window surface: the largest whole
 // factor that fits, centred on black, as the renderer shows it. Only the
-// logical rows that differ from the frame last shown are scaled and sent.
+// logical rows that changed since the frame last shown are scaled and sent.
 void SdlHost::presentSurface() {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);  // a new one after a resize
   if (!surface) return;
   const bool fresh = surface != surface_;
   surface_ = surface;
-  const bool whole = windowDirty_ || !shown_ || fresh;
-  renderFrame(frame_.get(), true);
+  const bool whole = windowDirty_ || !surfaceShown_ || fresh;
+  frame_.update(true);
   if (whole) layOutSurface(surface, fresh);
-  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
+    surfaceShown_ = false;  // the rows changed now go out with the next frame, whole
+    return;
+  }
   scaleChangedRows(surface, whole);
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-  shown_.swap(frame_);  // the next frame is rendered whole into the other buffer
+  surfaceShown_ = true;
   if (whole) {
     SDL_UpdateWindowSurface(window_);
   } else if (!bands_.empty()) {
@@ -404,11 +453,11 @@ void SdlHost::layOutSurface(SDL_Surface* surface, bool fresh) {
   for (int x = 0; x < v.w; ++x) columnOf_[x] = letterbox::toPicture(fit_, kLogicalSize, {v.x + x, v.y}).x;
   if (fresh) prefault(surface);
   fillBorders(surface, v);
-  if (!shown_) shown_ = std::make_unique_for_overwrite<uint32_t[]>(kLogicalPixels);
 }
 
 // Every window row of the viewport whose logical row changed since the frame
-// last shown (all of them when whole), noted in bands_ for the update.
+// last shown (all of them when whole), across the window columns that show
+// its changed pixels, noted in bands_ for the update.
 void SdlHost::scaleChangedRows(SDL_Surface* surface, bool whole) {
   const bool direct = surface->format->BytesPerPixel == 4 && surface->format->Rmask == 0x00FF0000 &&
                       surface->format->Gmask == 0x0000FF00 && surface->format->Bmask == 0x000000FF;
@@ -417,49 +466,68 @@ void SdlHost::scaleChangedRows(SDL_Surface* surface, bool whole) {
   const int bytesPerPixel = surface->format->BytesPerPixel;
   int lastRow = -1;
   bool rowChanged = false;
+  Span span{0, v.w};
   for (int y = 0; y < v.h; ++y) {
     const int row = letterbox::toPicture(fit_, kLogicalSize, {v.x, v.y + y}).y;
-    const uint32_t* src = frame_.get() + row * kLogicalWidth;
     const bool again = row == lastRow;  // the window row above shows the same logical row
     if (!again) {
-      rowChanged = whole || !std::equal(src, src + kLogicalWidth, shown_.get() + row * kLogicalWidth);
+      rowChanged = whole || frame_.rowChanged(row);
+      span = whole ? Span{0, v.w} : windowSpan(frame_.changedFrom(row), frame_.changedTo(row));
       lastRow = row;
     }
-    if (!rowChanged) continue;
+    if (!rowChanged || span.end <= span.begin) continue;
     auto* dst = reinterpret_cast<uint8_t*>(surface->pixels) + (v.y + y) * surface->pitch;
     if (again) {
-      const int left = v.x * bytesPerPixel;
-      std::memcpy(dst + left, dst - surface->pitch + left, static_cast<size_t>(v.w) * bytesPerPixel);
+      const int left = (v.x + span.begin) * bytesPerPixel;
+      std::memcpy(dst + left, dst - surface->pitch + left, static_cast<size_t>(span.end - span.begin) * bytesPerPixel);
     } else {
-      scaleRow(dst, src, surface->format, direct);
+      scaleRow(dst, frame_.row(row), surface->format, direct, span);
     }
-    const int top = v.y + y;
-    if (!bands_.empty() && bands_.back().y + bands_.back().h == top) {
-      ++bands_.back().h;
-    } else {
-      bands_.push_back({v.x, top, v.w, 1});
-    }
+    noteBand(v.x + span.begin, v.y + y, span.end - span.begin);
   }
 }
 
-// One logical row into the window row dst, across the viewport. direct: the
-// surface's pixels are the frame's own XRGB words.
-void SdlHost::scaleRow(uint8_t* dst, const uint32_t* src, const SDL_PixelFormat* format, bool direct) const {
+// The viewport's columns that show logical columns from .. to.
+SdlHost::Span SdlHost::windowSpan(int from, int to) const {
+  const auto begin = std::lower_bound(columnOf_.begin(), columnOf_.end(), from);
+  const auto end = std::upper_bound(begin, columnOf_.end(), to);
+  return {static_cast<int>(begin - columnOf_.begin()), static_cast<int>(end - columnOf_.begin())};
+}
+
+// One window row more for the update: it joins the band above it (which
+// grows to cover both rows' columns) or starts one of its own.
+void SdlHost::noteBand(int x, int y, int w) {
+  if (!bands_.empty() && bands_.back().y + bands_.back().h == y) {
+    SDL_Rect& band = bands_.back();
+    const int right = std::max(band.x + band.w, x + w);
+    band.x = std::min(band.x, x);
+    band.w = right - band.x;
+    ++band.h;
+  } else {
+    bands_.push_back({x, y, w, 1});
+  }
+}
+
+// One logical row into the window row dst, across the viewport's columns of
+// span. direct: the surface's pixels are the frame's own XRGB words.
+void SdlHost::scaleRow(uint8_t* dst, const uint32_t* src, const SDL_PixelFormat* format, bool direct,
+                       Span span) const {
   const letterbox::Rect& v = fit_.viewport;
   const int factor = v.w / kLogicalWidth;  // a whole factor when w is its multiple
-  if (direct && factor >= 1 && v.w == kLogicalWidth * factor) {
+  if (direct && factor >= 1 && v.w == kLogicalWidth * factor && span.begin % factor == 0 && span.end % factor == 0) {
     auto* out = reinterpret_cast<uint32_t*>(dst) + v.x;
+    const int from = span.begin / factor, to = span.end / factor;
     if (factor == 2) {  // the usual case, kept to a plain loop the compiler can widen
-      for (int x = 0; x < kLogicalWidth; ++x) out[2 * x] = out[2 * x + 1] = src[x];
+      for (int x = from; x < to; ++x) out[2 * x] = out[2 * x + 1] = src[x];
     } else {
-      for (int x = 0; x < kLogicalWidth; ++x)
-        for (int k = 0; k < factor; ++k) *out++ = src[x];
+      for (int x = from; x < to; ++x)
+        for (int k = 0; k < factor; ++k) out[x * factor + k] = src[x];
     }
   } else if (direct) {
     auto* out = reinterpret_cast<uint32_t*>(dst) + v.x;
-    for (int x = 0; x < v.w; ++x) out[x] = src[columnOf_[x]];
+    for (int x = span.begin; x < span.end; ++x) out[x] = src[columnOf_[x]];
   } else {
-    for (int x = 0; x < v.w; ++x) {
+    for (int x = span.begin; x < span.end; ++x) {
       const uint32_t c = src[columnOf_[x]];
       const uint32_t mapped = SDL_MapRGB(format, (c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
       std::memcpy(dst + (v.x + x) * format->BytesPerPixel, &mapped, format->BytesPerPixel);
@@ -467,53 +535,81 @@ void SdlHost::scaleRow(uint8_t* dst, const uint32_t* src, const SDL_PixelFormat*
   }
 }
 
+namespace {
+
+// Row y of a locked texture's pixels.
+uint32_t* textureRow(void* pixels, int pitch, int y) {
+  return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitch);
+}
+
+}  // namespace
+
 void SdlHost::present() {
   presented_ = true;
   seenVga_ = vga::changeCount();
   seenMouse_ = mousedrv::changeCount();
-  if (useSurface_) {
-    presentSurface();
-    windowDirty_ = false;
-    lastPresent_ = Clock::now();
-    return;
-  }
   if (waylandFrames_) {
+    // The buffers keep what they show: a present that could not take one
+    // leaves the window dirty for the next.
     int pixelsW = 0;
     int pixelsH = 0;
     SDL_GetWindowSizeInPixels(window_, &pixelsW, &pixelsH);
     layout(pixelsW, pixelsH);
-    renderFrame(frame_.get(), true);
+    frame_.update(true);
     windowDirty_ =
-        !waylandFrames_->present(frame_.get(), kLogicalSize, {pixelsW, pixelsH}, fit_, windowDirty_);
+        !waylandFrames_->present(frame_.pixels(), kLogicalSize, {pixelsW, pixelsH}, fit_, windowDirty_);
     lastPresent_ = Clock::now();
     return;
   }
+  if (useSurface_) {
+    presentSurface();
+  } else {
+    presentRenderer();
+  }
   windowDirty_ = false;
   lastPresent_ = Clock::now();
+}
+
+// The frame through the renderer: the rows that changed go into the texture
+// (the whole frame when it holds none yet), and the texture is drawn
+// scaled into the viewport.
+void SdlHost::presentRenderer() {
   int drawableW = kLogicalWidth;
   int drawableH = kLogicalHeight;
   SDL_GetRendererOutputSize(renderer_, &drawableW, &drawableH);
   layout(drawableW, drawableH);
   const SDL_Rect viewport{fit_.viewport.x, fit_.viewport.y, fit_.viewport.w, fit_.viewport.h};
-
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
-    if (pitch == kLogicalWidth * 4) {
-      renderFrame(static_cast<uint32_t*>(pixels), true);
+  frame_.update(true);
+  if (!textureFilled_ || windowDirty_) {
+    fillTexture();
+  } else if (frame_.anyChanged()) {
+    int first = 0, last = kLogicalHeight - 1;
+    while (!frame_.rowChanged(first)) ++first;
+    while (!frame_.rowChanged(last)) --last;
+    const SDL_Rect rows{0, first, kLogicalWidth, last - first + 1};
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture_, &rows, &pixels, &pitch) == 0) {
+      for (int y = first; y <= last; ++y)
+        std::copy_n(frame_.row(y), kLogicalWidth, textureRow(pixels, pitch, y - first));
+      SDL_UnlockTexture(texture_);
     } else {
-      renderFrame(frame_.get(), true);
-      for (int y = 0; y < kLogicalHeight; ++y) {
-        std::copy_n(frame_.get() + y * kLogicalWidth, kLogicalWidth,
-                    reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch));
-      }
+      textureFilled_ = false;  // the rows changed now go in with the next frame, whole
     }
-    SDL_UnlockTexture(texture_);
   }
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, texture_, nullptr, &viewport);
   SDL_RenderPresent(renderer_);
+}
+
+void SdlHost::fillTexture() {
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
+  for (int y = 0; y < kLogicalHeight; ++y) std::copy_n(frame_.row(y), kLogicalWidth, textureRow(pixels, pitch, y));
+  SDL_UnlockTexture(texture_);
+  textureFilled_ = true;
 }
 
 }  // namespace platform

@@ -1,0 +1,125 @@
+// The frame a window keeps and brings up to date row by row: after every
+// kind of change it holds exactly what a whole conversion makes, and it
+// names as changed every row that differs from the frame before, with a span
+// that holds every pixel that differs (and, for a palette step, only the
+// rows and pixels of its colours).
+#include "platform/present.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/graphics.h"
+#include "platform/headless/headless_host.h"
+#include "platform/mouse_driver.h"
+#include "platform/text_screen.h"
+#include "platform/vga.h"
+
+namespace {
+
+constexpr int kPixels = vga::kWidth * vga::kHeight;
+
+class FrameRowsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::installHost(&host_);
+    host_.setEndHandler([](bool, const std::string&) {});
+    gfx::initGraph();
+    mousedrv::reset();
+    // A screen of stripes in eight colours; colour 10 and 14 only in rows 100..109.
+    for (int y = 0; y < vga::kHeight; ++y) vga::fillSpan(0, vga::kWidth - 1, y, static_cast<uint8_t>(y / 7 % 8));
+    for (int y = 100; y < 110; ++y) vga::fillSpan(300, 340, y, y % 2 ? 10 : 14);
+  }
+  void TearDown() override {
+    textscreen::setTextMode(false);
+    textscreen::clear(0x07);
+    mousedrv::reset();
+    vga::reset();
+    platform::installHost(nullptr);
+  }
+
+  static std::vector<uint32_t> whole() {
+    std::vector<uint32_t> out(kPixels);
+    platform::renderFrame(out.data(), true);
+    return out;
+  }
+
+  headless::HeadlessHost host_;
+};
+
+struct Change {
+  const char* what;
+  std::function<void()> make;
+};
+
+TEST_F(FrameRowsTest, EveryChangeLeavesTheWholeFrameAndNamesTheRowsItChanged) {
+  const std::vector<Change> changes = {
+      {"nothing", [] {}},
+      {"a palette step of two entries", [] { vga::setDac(10, 10, 50, 30); vga::setDac(14, 0, 61, 40); }},
+      {"a palette register", [] { vga::setPaletteRegister(3, 12); }},
+      {"one pixel", [] { vga::setPixel(17, 333, 9); }},
+      {"a plane byte through the map mask",
+       [] {
+         vga::setMapMask(0x04);
+         vga::writeByte(80 * 471 + 5, 0x5A);
+         vga::setMapMask(0x0F);
+       }},
+      {"the pointer shown", [] { mousedrv::show(); }},
+      {"the pointer moved", [] { mousedrv::setPosition(400, 300); }},
+      {"the pointer at the corner", [] { mousedrv::setPosition(639, 479); }},
+      {"the pointer hidden", [] { mousedrv::hide(); }},
+      {"the display blanked", [] { vga::setDisplayEnabled(false); }},
+      {"drawing while blanked", [] { vga::fillSpan(0, 639, 5, 15); }},
+      {"the display back", [] { vga::setDisplayEnabled(true); }},
+      {"text mode", [] { textscreen::setTextMode(true); }},
+      {"a character on the text screen", [] { textscreen::poke(2 * (80 * 3 + 4), 'A'); }},
+      {"graphics again", [] { textscreen::setTextMode(false); }},
+  };
+  platform::FrameRows frame;
+  frame.update(true);
+  ASSERT_EQ(std::vector<uint32_t>(frame.pixels(), frame.pixels() + kPixels), whole());
+  for (int y = 0; y < vga::kHeight; ++y) ASSERT_TRUE(frame.rowChanged(y)) << "the first update names row " << y;
+  for (const Change& change : changes) {
+    const std::vector<uint32_t> before(frame.pixels(), frame.pixels() + kPixels);
+    change.make();
+    frame.update(true);
+    const std::vector<uint32_t> now = whole();
+    ASSERT_EQ(std::vector<uint32_t>(frame.pixels(), frame.pixels() + kPixels), now) << change.what;
+    for (int y = 0; y < vga::kHeight; ++y) {
+      for (int x = 0; x < vga::kWidth; ++x) {
+        if (now[y * vga::kWidth + x] == before[y * vga::kWidth + x]) continue;
+        ASSERT_TRUE(frame.rowChanged(y)) << change.what << ": row " << y;
+        EXPECT_GE(x, frame.changedFrom(y)) << change.what << ": row " << y;
+        EXPECT_LE(x, frame.changedTo(y)) << change.what << ": row " << y;
+      }
+    }
+  }
+}
+
+TEST_F(FrameRowsTest, APaletteStepRemakesOnlyTheRowsShowingItsColours) {
+  platform::FrameRows frame;
+  frame.update(true);
+  vga::setDac(10, 10, 50, 30);
+  vga::setDac(14, 0, 61, 40);
+  frame.update(true);
+  for (int y = 0; y < vga::kHeight; ++y) {
+    ASSERT_EQ(frame.rowChanged(y), y >= 100 && y < 110) << "row " << y;
+    if (!frame.rowChanged(y)) continue;
+    EXPECT_EQ(frame.changedFrom(y), 300) << "row " << y;
+    EXPECT_EQ(frame.changedTo(y), 340) << "row " << y;
+  }
+  frame.update(true);
+  EXPECT_FALSE(frame.anyChanged());
+}
+
+TEST_F(FrameRowsTest, ForgettingRemakesEveryRow) {
+  platform::FrameRows frame;
+  frame.update(true);
+  frame.forget();
+  frame.update(true);
+  for (int y = 0; y < vga::kHeight; ++y) ASSERT_TRUE(frame.rowChanged(y)) << "row " << y;
+}
+
+}  // namespace
