@@ -157,7 +157,11 @@ int EditorSerialPort::receive(int timeoutMs) {
     if (!lookDue && keyCame()) return calclink::kAborted;
     if (serial::deviceGone(port_)) return calclink::kLineGone;
     if (Clock::now() >= deadline) return calclink::kTimedOut;
-    serial::waitForByte(port_, kWaitSliceMs);
+    // The window system's key test sleeps on the line and the window until
+    // either has news; a second sleep here would be a second wake-up for
+    // each wait. A key test that answered at once (the headless host's) is
+    // followed by the slice's wait.
+    if (Clock::now() - lookedAt_ < std::chrono::milliseconds(kWaitSliceMs)) serial::waitForByte(port_, kWaitSliceMs);
   }
 }
 

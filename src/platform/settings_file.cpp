@@ -157,9 +157,13 @@ constexpr size_t kBadLinesNamed = 5;
 
 // "4,000": a count of lines as a person writes it.
 std::string withThousands(size_t count) {
-  std::string digits = std::to_string(count);
-  for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
-  return digits;
+  const std::string digits = std::to_string(count);
+  std::string text;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
+    text += digits[i];
+  }
+  return text;
 }
 
 // Reads at most one byte past the largest file, so that a file that grows
