@@ -79,6 +79,12 @@ open_screen() {
 memory() {
   awk '/^VmRSS:/ { rss = $2 } /^Threads:/ { threads = $2 } END { print rss, threads }' "/proc/$1/status"
 }
+# Of the resident memory, what is the program's own (anonymous) and what is
+# pages of the files it mapped (libraries, shared with other programs).
+memory_kinds() {
+  awk '/^RssAnon:/ { a = $2 } /^RssFile:/ { f = $2 } /^RssShmem:/ { s = $2 }
+       END { printf "%d kB its own, %d kB of files, %d kB shared memory", a, f, s }' "/proc/$1/status"
+}
 # Ends the editor at its exit question, status 0.
 quit_editor() {
   xs_keys Escape
@@ -94,7 +100,7 @@ quit_editor() {
 TELMIX_PRESENT=renderer start_editor || exit 1
 open_screen "$XS_TMP/renderer.xwd" || exit 1
 read -r renderer_rss renderer_threads < <(memory "$XS_APP_PID")
-echo "SDL's renderer: RSS $renderer_rss kB, $renderer_threads threads"
+echo "SDL's renderer: RSS $renderer_rss kB ($(memory_kinds "$XS_APP_PID")), $renderer_threads threads"
 quit_editor || exit 1
 
 # By default, frames of the editor's own in shared memory: no OpenGL context
@@ -105,7 +111,7 @@ start_editor || exit 1
 open_screen "$XS_TMP/screen.xwd" || exit 1
 echo "the window is open and a key reached it"
 read -r shm_rss shm_threads < <(memory "$XS_APP_PID")
-echo "shared-memory frames: RSS $shm_rss kB, $shm_threads threads"
+echo "shared-memory frames: RSS $shm_rss kB ($(memory_kinds "$XS_APP_PID")), $shm_threads threads"
 [ "$shm_threads" -lt "$renderer_threads" ] && [ "$shm_rss" -lt "$renderer_rss" ] ||
   { echo "FAIL: the shared-memory frames cost no less than the renderer" >&2; exit 1; }
 read -r odd colours < <(python3 "$here/xwd_crisp.py" "$XS_TMP/screen.xwd" \
