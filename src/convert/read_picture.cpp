@@ -58,10 +58,14 @@ PictureKind pictureKindOf(const std::vector<unsigned char>& bytes) {
     return bytes.size() >= n && std::memcmp(bytes.data(), text, n) == 0;
   };
   if (startsWith("\x89PNG\r\n\x1a\n")) return PictureKind::png;
+  // The calculator's own forms before the photos: a file that begins as a
+  // GROB is read as the editor's L reads it, whatever follows (an ISO media
+  // box of "GROB" bytes would be a gigabyte long).
+  if (startsWith("HPHP48-") || startsWith("HPHP49-")) return PictureKind::grobBinary;
+  if (startsWith("%%HP") || startsWith("GROB")) return PictureKind::grobText;
   if (const PictureKind photo = photoKindOf(bytes); photo != PictureKind::unknown) return photo;
   if (bytes.size() >= 2 && bytes[0] == 'P' && bytes[1] >= '1' && bytes[1] <= '6')
     return PictureKind::pnm;
-  if (startsWith("HPHP48-") || startsWith("HPHP49-")) return PictureKind::grobBinary;
   // The text form's keyword may follow blanks and line ends when it has no
   // "%%HP:" line, as the editor's L takes it.
   size_t lead = 0;

@@ -226,6 +226,7 @@ TEST(ConvertReaders, DamagedFilesAreRefusedWithTheirFault) {
       {bytesOf("GROB 4 2 1G80"), "bad digits"},
       {bytesOf("GROB 0 64 "), "bad size"},
       {bytesOf("GROB 99999999 64 "), "bad size"},
+      {bytesOf(std::string("GROBftypavif\0\0\0\0avifmif1", 24)), "GROB with a bad size"},  // not a photo
       {bytesOf(std::string("HPHP48-R") + std::string("\x1e\x2b\x30\x01\x00\x02\x00\x40\x00\x00\x01", 11)),
        "truncated"},
       {bytesOf(std::string("HPHP48-R") + std::string("\x2c\x2a\x40\x01\x00\x20\x00\x40\x00\x01", 10)),
