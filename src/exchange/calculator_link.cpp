@@ -159,9 +159,10 @@ int EditorSerialPort::receive(int timeoutMs) {
     if (Clock::now() >= deadline) return calclink::kTimedOut;
     // The window system's key test sleeps on the line and the window until
     // either has news; a second sleep here would be a second wake-up for
-    // each wait. A key test that answered at once (the headless host's) is
-    // followed by the slice's wait.
-    if (Clock::now() - lookedAt_ < std::chrono::milliseconds(kWaitSliceMs)) serial::waitForByte(port_, kWaitSliceMs);
+    // each wait, so after such a test the line is only looked at (for a
+    // hang-up). A key test that answered at once is followed by the slice.
+    const bool keyTestSlept = Clock::now() - lookedAt_ >= std::chrono::milliseconds(kWaitSliceMs);
+    serial::waitForByte(port_, keyTestSlept ? 0 : kWaitSliceMs);
   }
 }
 

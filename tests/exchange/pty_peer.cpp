@@ -5,7 +5,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <thread>
 #include <cstdlib>
 
 bool PtyPeer::open() {
@@ -29,8 +32,17 @@ bool PtyPeer::write(const std::string& bytes) {
 }
 
 bool PtyPeer::awaitInput(int waitMs) {
-  pollfd pfd{master_, POLLIN, 0};
-  return ::poll(&pfd, 1, waitMs) > 0 && (pfd.revents & POLLIN) != 0;
+  // While the program has the line closed (between two transfers) the
+  // master hangs up at once; that is no answer yet, so the wait goes on.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    pollfd pfd{master_, POLLIN, 0};
+    const int r = ::poll(&pfd, 1, static_cast<int>(std::max<long>(0, left.count())));
+    if (r > 0 && (pfd.revents & POLLIN) != 0) return true;
+    if (r == 0 || left.count() <= 0) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));  // hung up: the program has not opened it yet
+  }
 }
 
 std::string PtyPeer::readAll(int waitMs) {
