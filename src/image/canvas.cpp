@@ -7,6 +7,7 @@
 #include "image/grob_image.h"
 #include "image/picture_history.h"
 #include "platform/graphics.h"
+#include "platform/vga.h"
 
 namespace {
 
@@ -35,6 +36,35 @@ void writeCell(int x, int y, uint8_t v) {
   gfx::putPixel(kWorkPreviewLeft + x, kPreviewTop + y, previewColours[v]);
   fillCell(x, y, canvasColours[v]);
 }
+
+// The plane bits of one cell's 3 pixels on a line: they straddle two bytes
+// for every other cell.
+struct CellBits {
+  int byte;
+  uint8_t left, right;
+};
+
+constexpr CellBits cellBitsOf(int x) {
+  const int first = cellLeft(x), byte = first >> 3;
+  uint8_t left = 0, right = 0;
+  for (int px = first; px < first + 3; ++px) {
+    if ((px >> 3) == byte) left = static_cast<uint8_t>(left | (0x80 >> (px & 7)));
+    else right = static_cast<uint8_t>(right | (0x80 >> (px & 7)));
+  }
+  return {byte, left, right};
+}
+
+struct CellBitsTable {
+  CellBits column[kGrobWidth];
+};
+
+constexpr CellBitsTable makeCellBitsTable() {
+  CellBitsTable table{};
+  for (int x = 0; x < kGrobWidth; ++x) table.column[x] = cellBitsOf(x);
+  return table;
+}
+
+constexpr CellBitsTable cellBits = makeCellBitsTable();
 
 // The frame around the backup panel, shown in colour 12 while a copy runs.
 void frameBackupPanel(int colour) {
@@ -146,10 +176,7 @@ void scrollPicture(int d) {
 void backupPicture() {
   frameBackupPanel(12);
   std::memcpy(backupImage.pixels, workImage.pixels, sizeof backupImage.pixels);
-  for (int y = 0; y < kGrobHeight; ++y)
-    for (int x = 0; x < kGrobWidth; ++x)
-      gfx::putPixel(kBackupPreviewLeft + x, kPreviewTop + y,
-                    previewColours[pixelValue(backupImage.at(x, y))]);
+  showPreview(backupImage, kBackupPreviewLeft);
   frameBackupPanel(3);
 }
 
@@ -178,5 +205,53 @@ void clearPicture() {
 void drawGrid(bool shown) {
   gfx::setColour(shown ? 8 : 0);
   for (int k = 0; k <= 62; ++k) gfx::line(43, 57 + 4 * k, 565, 57 + 4 * k);
-  for (int k = 0; k <= 129; ++k) gfx::line(46 + 4 * k, 54, 46 + 4 * k, 308);
+  // The 130 vertical lines are one mask laid on every line of the canvas.
+  vga::LineMask columns;
+  for (int k = 0; k <= 129; ++k) columns.add(46 + 4 * k);
+  vga::paintMask(columns, 54, 308, static_cast<uint8_t>(gfx::colour()));
+}
+
+void showPicture() {
+  vga::LineMask allCells;
+  for (int x = 0; x < kGrobWidth; ++x) {
+    allCells.addByte(cellBits.column[x].byte, cellBits.column[x].left);
+    allCells.addByte(cellBits.column[x].byte + 1, cellBits.column[x].right);
+  }
+  for (int y = 0; y < kGrobHeight; ++y) {
+    // The ink cells' bits; the paper cells are the rest of allCells.
+    vga::LineMask cells[2];
+    cells[1].first = cells[0].first = allCells.first;
+    cells[1].last = cells[0].last = allCells.last;
+    for (int x = 0; x < kGrobWidth; ++x) {
+      if (pixelValue(workImage.at(x, y)) == 0) continue;
+      const CellBits& bits = cellBits.column[x];
+      cells[1].bytes[bits.byte] |= bits.left;
+      cells[1].bytes[bits.byte + 1] |= bits.right;
+    }
+    for (int b = allCells.first; b <= allCells.last; ++b)
+      cells[0].bytes[b] = static_cast<uint8_t>(allCells.bytes[b] & ~cells[1].bytes[b]);
+    for (uint8_t v = 0; v < 2; ++v) vga::paintMask(cells[v], cellTop(y), cellTop(y) + 2, canvasColours[v]);
+  }
+  showPreview(workImage, kWorkPreviewLeft);
+  // The fill colour is left as the last cell's, as showCell leaves it.
+  gfx::setFillColour(canvasColours[pixelValue(workImage.at(kGrobWidth - 1, kGrobHeight - 1))]);
+}
+
+void showPreview(const GrobImage& picture, int left) {
+  vga::LineMask row;
+  for (int x = 0; x < kGrobWidth; ++x) row.add(left + x);
+  for (int y = 0; y < kGrobHeight; ++y) {
+    // The ink pixels' bits; the paper pixels are the rest of the row.
+    vga::LineMask pixels[2];
+    pixels[1].first = pixels[0].first = row.first;
+    pixels[1].last = pixels[0].last = row.last;
+    for (int x = 0; x < kGrobWidth; ++x) {
+      const int px = left + x;
+      if (px >= 0 && px < vga::kWidth && pixelValue(picture.at(x, y)) != 0)
+        pixels[1].bytes[px >> 3] |= static_cast<uint8_t>(0x80 >> (px & 7));
+    }
+    for (int b = row.first; b <= row.last; ++b)
+      pixels[0].bytes[b] = static_cast<uint8_t>(row.bytes[b] & ~pixels[1].bytes[b]);
+    for (uint8_t v = 0; v < 2; ++v) vga::paintMask(pixels[v], kPreviewTop + y, kPreviewTop + y, previewColours[v]);
+  }
 }

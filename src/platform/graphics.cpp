@@ -40,9 +40,7 @@ void restoreCrtMode() { textscreen::setTextMode(true); }
 
 void setGraphMode() { initGraph(); }
 
-void clearDevice() {
-  for (int y = 0; y < vga::kHeight; ++y) vga::fillSpan(0, vga::kWidth - 1, y, 0);
-}
+void clearDevice() { vga::fillBox(0, 0, vga::kWidth - 1, vga::kHeight - 1, 0); }
 
 void getPalette(PaletteType& palette) {
   palette.size = 16;
@@ -65,10 +63,7 @@ void setFillColour(int c) { graphics.fillColour = clampColour(c); }
 int fillColour() { return graphics.fillColour; }
 
 void bar(int x1, int y1, int x2, int y2) {
-  if (y1 > y2) std::swap(y1, y2);
-  if (y1 < 0) y1 = 0;
-  if (y2 >= vga::kHeight) y2 = vga::kHeight - 1;
-  for (int y = y1; y <= y2; ++y) vga::fillSpan(x1, x2, y, static_cast<uint8_t>(graphics.fillColour));
+  vga::fillBox(x1, y1, x2, y2, static_cast<uint8_t>(graphics.fillColour));
 }
 
 void rectangle(int x1, int y1, int x2, int y2) {
@@ -82,6 +77,11 @@ void line(int x1, int y1, int x2, int y2) {
   const uint8_t c = static_cast<uint8_t>(graphics.colour);
   if (y1 == y2) {
     vga::fillSpan(x1, x2, y1, c);
+    return;
+  }
+  // A vertical line is the same pixels as the walk below, one mask a line.
+  if (x1 == x2) {
+    vga::fillColumn(x1, y1, y2, c);
     return;
   }
   // Bresenham; every pixel is clipped by setPixel.
@@ -129,9 +129,7 @@ void outTextXY(int x, int y, std::string_view text) {
   const uint8_t c = static_cast<uint8_t>(graphics.colour);
   for (unsigned char ch : text) {
     const uint8_t* rows = glyph8x8(ch);
-    for (int r = 0; r < 8; ++r)
-      for (int b = 0; b < 8; ++b)
-        if (rows[r] & (0x80 >> b)) vga::setPixel(x + b, y + r, c);
+    for (int r = 0; r < 8; ++r) vga::paintBits(x, y + r, rows[r], c);
     x += 8;
   }
 }

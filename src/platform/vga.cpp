@@ -88,27 +88,92 @@ void setPixel(int x, int y, uint8_t colour) {
   ++state.changes;
 }
 
-void fillSpan(int x1, int x2, int y, uint8_t colour) {
-  if (y < 0 || y >= kHeight) return;
-  if (x1 > x2) std::swap(x1, x2);
-  x1 = std::max(x1, 0);
-  x2 = std::min(x2, kWidth - 1);
-  if (x1 > x2) return;
-  // The ragged ends take the bits they cover of their bytes, whole bytes in
-  // between.
-  const int line = y * kBytesPerLine;
+namespace {
+
+// Clips a run of pixels to the screen's width; false when nothing is left.
+bool clipRun(int& a, int& b, int limit) {
+  if (a > b) std::swap(a, b);
+  a = std::max(a, 0);
+  b = std::min(b, limit - 1);
+  return a <= b;
+}
+
+// The pixels x1..x2 (already clipped) of the lines y1..y2: the ragged ends
+// take the bits they cover of their bytes, whole bytes in between.
+void fillRuns(int x1, int x2, int y1, int y2, uint8_t colour) {
   const int first = x1 >> 3, last = x2 >> 3;
-  const auto leftMask = static_cast<uint8_t>(0xFF >> (x1 & 7));
+  auto leftMask = static_cast<uint8_t>(0xFF >> (x1 & 7));
   const auto rightMask = static_cast<uint8_t>(0xFF << (7 - (x2 & 7)));
-  if (first == last) {
-    putBits(line + first, leftMask & rightMask, colour);
-  } else {
-    putBits(line + first, leftMask, colour);
-    for (int p = 0; p < 4; ++p) {
-      const uint8_t fill = planeFill(colour, p);
-      for (int b = first + 1; b < last; ++b) state.planes[p][line + b] = fill;
+  if (first == last) leftMask &= rightMask;
+  for (int p = 0; p < 4; ++p) {
+    const uint8_t fill = planeFill(colour, p);
+    for (int y = y1; y <= y2; ++y) {
+      uint8_t* row = state.planes[p] + y * kBytesPerLine;
+      row[first] = static_cast<uint8_t>((row[first] & ~leftMask) | (fill & leftMask));
+      if (first == last) continue;
+      if (last > first + 1) std::memset(row + first + 1, fill, static_cast<size_t>(last - first - 1));
+      row[last] = static_cast<uint8_t>((row[last] & ~rightMask) | (fill & rightMask));
     }
-    putBits(line + last, rightMask, colour);
+  }
+  ++state.changes;
+}
+
+}  // namespace
+
+void fillSpan(int x1, int x2, int y, uint8_t colour) {
+  if (y < 0 || y >= kHeight || !clipRun(x1, x2, kWidth)) return;
+  fillRuns(x1, x2, y, y, colour);
+}
+
+void fillBox(int x1, int y1, int x2, int y2, uint8_t colour) {
+  if (!clipRun(x1, x2, kWidth) || !clipRun(y1, y2, kHeight)) return;
+  fillRuns(x1, x2, y1, y2, colour);
+}
+
+void fillColumn(int x, int y1, int y2, uint8_t colour) {
+  if (x < 0 || x >= kWidth || !clipRun(y1, y2, kHeight)) return;
+  const auto mask = static_cast<uint8_t>(0x80 >> (x & 7));
+  const auto keep = static_cast<uint8_t>(~mask);
+  for (int p = 0; p < 4; ++p) {
+    const uint8_t bits = planeFill(colour, p) & mask;
+    uint8_t* byte = state.planes[p] + y1 * kBytesPerLine + (x >> 3);
+    for (int y = y1; y <= y2; ++y, byte += kBytesPerLine) *byte = static_cast<uint8_t>((*byte & keep) | bits);
+  }
+  ++state.changes;
+}
+
+void paintBits(int x, int y, uint8_t bits, uint8_t colour) {
+  if (y < 0 || y >= kHeight || x <= -8 || x >= kWidth) return;
+  // Pixels off either side are dropped from the bits before they are split
+  // over the two bytes they straddle.
+  if (x < 0) {
+    bits = static_cast<uint8_t>(bits << -x);
+    x = 0;
+  }
+  if (x > kWidth - 8) bits &= static_cast<uint8_t>(0xFF << (x - (kWidth - 8)));
+  const int address = y * kBytesPerLine + (x >> 3), shift = x & 7;
+  putBits(address, static_cast<uint8_t>(bits >> shift), colour);
+  if (shift != 0 && (x >> 3) + 1 < kBytesPerLine) putBits(address + 1, static_cast<uint8_t>(bits << (8 - shift)), colour);
+  ++state.changes;
+}
+
+void paintMask(const LineMask& mask, int y1, int y2, uint8_t colour) {
+  if (mask.first > mask.last || !clipRun(y1, y2, kHeight)) return;
+  // A copy in locals: the plane writes could otherwise alias the mask, and
+  // the loops would re-read it at every byte.
+  uint8_t bits[kBytesPerLine];
+  const int first = mask.first, count = mask.last - mask.first + 1;
+  std::memcpy(bits, mask.bytes + first, static_cast<size_t>(count));
+  for (int p = 0; p < 4; ++p) {
+    const bool set = planeFill(colour, p) != 0;
+    for (int y = y1; y <= y2; ++y) {
+      uint8_t* row = state.planes[p] + y * kBytesPerLine + first;
+      if (set) {
+        for (int b = 0; b < count; ++b) row[b] |= bits[b];
+      } else {
+        for (int b = 0; b < count; ++b) row[b] &= static_cast<uint8_t>(~bits[b]);
+      }
+    }
   }
   ++state.changes;
 }
