@@ -211,27 +211,49 @@ void drawGrid(bool shown) {
   vga::paintMask(columns, 54, 308, static_cast<uint8_t>(gfx::colour()));
 }
 
+namespace {
+
+// The ink of a picture as plane bits, gathered a column of the picture at a
+// time (the picture is stored by columns): byte b of line y is bits[b][y].
+struct InkBits {
+  uint8_t bits[vga::kBytesPerLine][kGrobHeight];
+};
+
+// Adds column x's ink to byte b of every line, where the column's pixels
+// are the bits picked.
+void gatherColumn(InkBits& ink, const GrobImage& picture, int x, int b, uint8_t picked) {
+  const uint8_t* column = picture.pixels + x * kGrobHeight;
+  uint8_t* lines = ink.bits[b];
+  for (int y = 0; y < kGrobHeight; ++y) lines[y] |= static_cast<uint8_t>(picked & -pixelValue(column[y]));
+}
+
+// Line y of a two-coloured area: the ink bits take ink, the rest of area paper.
+void paintInkLines(const vga::LineMask& area, const InkBits& ink, int y, int top, int height, uint8_t inkColour,
+                   uint8_t paperColour) {
+  vga::LineMask ones, zeros;
+  ones.first = zeros.first = area.first;
+  ones.last = zeros.last = area.last;
+  for (int b = area.first; b <= area.last; ++b) {
+    ones.bytes[b] = ink.bits[b][y];
+    zeros.bytes[b] = static_cast<uint8_t>(area.bytes[b] & ~ink.bits[b][y]);
+  }
+  vga::paintMasks(ones, inkColour, zeros, paperColour, top, top + height - 1);
+}
+
+}  // namespace
+
 void showPicture() {
   vga::LineMask allCells;
+  InkBits ink{};
   for (int x = 0; x < kGrobWidth; ++x) {
-    allCells.addByte(cellBits.column[x].byte, cellBits.column[x].left);
-    allCells.addByte(cellBits.column[x].byte + 1, cellBits.column[x].right);
+    const CellBits& bits = cellBits.column[x];
+    allCells.addByte(bits.byte, bits.left);
+    gatherColumn(ink, workImage, x, bits.byte, bits.left);
+    if (bits.right == 0) continue;
+    allCells.addByte(bits.byte + 1, bits.right);
+    gatherColumn(ink, workImage, x, bits.byte + 1, bits.right);
   }
-  for (int y = 0; y < kGrobHeight; ++y) {
-    // The ink cells' bits; the paper cells are the rest of allCells.
-    vga::LineMask cells[2];
-    cells[1].first = cells[0].first = allCells.first;
-    cells[1].last = cells[0].last = allCells.last;
-    for (int x = 0; x < kGrobWidth; ++x) {
-      if (pixelValue(workImage.at(x, y)) == 0) continue;
-      const CellBits& bits = cellBits.column[x];
-      cells[1].bytes[bits.byte] |= bits.left;
-      cells[1].bytes[bits.byte + 1] |= bits.right;
-    }
-    for (int b = allCells.first; b <= allCells.last; ++b)
-      cells[0].bytes[b] = static_cast<uint8_t>(allCells.bytes[b] & ~cells[1].bytes[b]);
-    for (uint8_t v = 0; v < 2; ++v) vga::paintMask(cells[v], cellTop(y), cellTop(y) + 2, canvasColours[v]);
-  }
+  for (int y = 0; y < kGrobHeight; ++y) paintInkLines(allCells, ink, y, cellTop(y), 3, canvasColours[1], canvasColours[0]);
   showPreview(workImage, kWorkPreviewLeft);
   // The fill colour is left as the last cell's, as showCell leaves it.
   gfx::setFillColour(canvasColours[pixelValue(workImage.at(kGrobWidth - 1, kGrobHeight - 1))]);
@@ -239,19 +261,14 @@ void showPicture() {
 
 void showPreview(const GrobImage& picture, int left) {
   vga::LineMask row;
-  for (int x = 0; x < kGrobWidth; ++x) row.add(left + x);
-  for (int y = 0; y < kGrobHeight; ++y) {
-    // The ink pixels' bits; the paper pixels are the rest of the row.
-    vga::LineMask pixels[2];
-    pixels[1].first = pixels[0].first = row.first;
-    pixels[1].last = pixels[0].last = row.last;
-    for (int x = 0; x < kGrobWidth; ++x) {
-      const int px = left + x;
-      if (px >= 0 && px < vga::kWidth && pixelValue(picture.at(x, y)) != 0)
-        pixels[1].bytes[px >> 3] |= static_cast<uint8_t>(0x80 >> (px & 7));
-    }
-    for (int b = row.first; b <= row.last; ++b)
-      pixels[0].bytes[b] = static_cast<uint8_t>(row.bytes[b] & ~pixels[1].bytes[b]);
-    for (uint8_t v = 0; v < 2; ++v) vga::paintMask(pixels[v], kPreviewTop + y, kPreviewTop + y, previewColours[v]);
+  InkBits ink{};
+  for (int x = 0; x < kGrobWidth; ++x) {
+    const int px = left + x;
+    if (px < 0 || px >= vga::kWidth) continue;
+    const auto bit = static_cast<uint8_t>(0x80 >> (px & 7));
+    row.addByte(px >> 3, bit);
+    gatherColumn(ink, picture, x, px >> 3, bit);
   }
+  for (int y = 0; y < kGrobHeight; ++y)
+    paintInkLines(row, ink, y, kPreviewTop + y, 1, previewColours[1], previewColours[0]);
 }

@@ -1,5 +1,6 @@
 #include "platform/graphics.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -122,6 +123,31 @@ void circle(int cx, int cy, int r) {
 
 void putPixel(int x, int y, int c) { vga::setPixel(x, y, static_cast<uint8_t>(clampColour(c))); }
 int getPixel(int x, int y) { return vga::pixel(x, y); }
+
+namespace {
+
+// n bits (1..32) of a packed string from bit at on, the first one highest;
+// only the bytes they lie in are read.
+uint32_t bitsAt(const uint8_t* bits, uint32_t at, int n) {
+  const uint32_t skip = at & 7, bytes = (skip + static_cast<uint32_t>(n) + 7) / 8;
+  uint64_t word = 0;
+  for (uint32_t k = 0; k < bytes; ++k) word = (word << 8) | bits[(at >> 3) + k];
+  return static_cast<uint32_t>((word >> (8 * bytes - skip - static_cast<uint32_t>(n))) & ((uint64_t{1} << n) - 1));
+}
+
+}  // namespace
+
+void putBitImage(int x, int y, const uint8_t* bits, uint32_t firstBit, int width, int height, int on, int off) {
+  const auto onColour = static_cast<uint8_t>(clampColour(on)), offColour = static_cast<uint8_t>(clampColour(off));
+  constexpr int kRunBits = 32;  // the widest run vga::paintRun takes
+  uint32_t at = firstBit;
+  for (int r = 0; r < height; ++r)
+    for (int i = 0; i < width; i += kRunBits) {
+      const int n = std::min(kRunBits, width - i);
+      vga::paintRun(x + i, y + r, bitsAt(bits, at, n), n, onColour, offColour);
+      at += static_cast<uint32_t>(n);
+    }
+}
 
 const uint8_t* glyph8x8(uint8_t code) { return platform::kFont8x8[code]; }
 
