@@ -228,8 +228,8 @@ void gatherColumn(InkBits& ink, const GrobImage& picture, int x, int b, uint8_t 
 }
 
 // Line y of a two-coloured area: the ink bits take ink, the rest of area paper.
-void paintInkLines(const vga::LineMask& area, const InkBits& ink, int y, int top, int height, uint8_t inkColour,
-                   uint8_t paperColour) {
+void paintInkLines(const vga::LineMask& area, const InkBits& ink, int y, int top, int height,
+                   uint8_t inkColour, uint8_t paperColour) {
   vga::LineMask ones, zeros;
   ones.first = zeros.first = area.first;
   ones.last = zeros.last = area.last;
@@ -253,7 +253,8 @@ void showPicture() {
     allCells.addByte(bits.byte + 1, bits.right);
     gatherColumn(ink, workImage, x, bits.byte + 1, bits.right);
   }
-  for (int y = 0; y < kGrobHeight; ++y) paintInkLines(allCells, ink, y, cellTop(y), 3, canvasColours[1], canvasColours[0]);
+  for (int y = 0; y < kGrobHeight; ++y)
+    paintInkLines(allCells, ink, y, cellTop(y), 3, canvasColours[1], canvasColours[0]);
   showPreview(workImage, kWorkPreviewLeft);
   // The fill colour is left as the last cell's, as showCell leaves it.
   gfx::setFillColour(canvasColours[pixelValue(workImage.at(kGrobWidth - 1, kGrobHeight - 1))]);

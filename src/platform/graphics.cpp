@@ -132,13 +132,16 @@ uint32_t bitsAt(const uint8_t* bits, uint32_t at, int n) {
   const uint32_t skip = at & 7, bytes = (skip + static_cast<uint32_t>(n) + 7) / 8;
   uint64_t word = 0;
   for (uint32_t k = 0; k < bytes; ++k) word = (word << 8) | bits[(at >> 3) + k];
-  return static_cast<uint32_t>((word >> (8 * bytes - skip - static_cast<uint32_t>(n))) & ((uint64_t{1} << n) - 1));
+  return static_cast<uint32_t>((word >> (8 * bytes - skip - static_cast<uint32_t>(n))) &
+                               ((uint64_t{1} << n) - 1));
 }
 
 }  // namespace
 
-void putBitImage(int x, int y, const uint8_t* bits, uint32_t firstBit, int width, int height, int on, int off) {
-  const auto onColour = static_cast<uint8_t>(clampColour(on)), offColour = static_cast<uint8_t>(clampColour(off));
+void putBitImage(int x, int y, const uint8_t* bits, uint32_t firstBit, int width, int height, int on,
+                 int off) {
+  const auto onColour = static_cast<uint8_t>(clampColour(on)),
+             offColour = static_cast<uint8_t>(clampColour(off));
   constexpr int kRunBits = 32;  // the widest run vga::paintRun takes
   uint32_t at = firstBit;
   for (int r = 0; r < height; ++r)

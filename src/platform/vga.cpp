@@ -136,8 +136,10 @@ void fillColumn(int x, int y1, int y2, uint8_t colour) {
   const auto keep = static_cast<uint8_t>(~mask);
   uint8_t bits[4];
   for (int p = 0; p < 4; ++p) bits[p] = planeFill(colour, p) & mask;
-  for (int at = y1 * kBytesPerLine + (x >> 3), end = y2 * kBytesPerLine + (x >> 3); at <= end; at += kBytesPerLine)
-    for (int p = 0; p < 4; ++p) state.planes[p][at] = static_cast<uint8_t>((state.planes[p][at] & keep) | bits[p]);
+  for (int at = y1 * kBytesPerLine + (x >> 3), end = y2 * kBytesPerLine + (x >> 3); at <= end;
+       at += kBytesPerLine)
+    for (int p = 0; p < 4; ++p)
+      state.planes[p][at] = static_cast<uint8_t>((state.planes[p][at] & keep) | bits[p]);
   ++state.changes;
 }
 

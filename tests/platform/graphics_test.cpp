@@ -297,7 +297,10 @@ TEST_F(Graphics, BitImagesTakeTheirRowsFromOnePackedString) {
     int x, y, width, height;
     uint32_t firstBit;
   };
-  const Case cases[] = {{9, 56, 23, 23, 0}, {100, 200, 23, 5, 3}, {200, 300, 45, 4, 5}, {-10, -3, 20, 6, 1},
+  const Case cases[] = {{9, 56, 23, 23, 0},
+                        {100, 200, 23, 5, 3},
+                        {200, 300, 45, 4, 5},
+                        {-10, -3, 20, 6, 1},
                         {630, 475, 17, 9, 7}};
   for (const Case& c : cases) {
     const uint32_t bitCount = c.firstBit + static_cast<uint32_t>(c.width * c.height);

@@ -291,16 +291,16 @@ TEST_F(BulkWrites, BoxesAndColumnsAreTheirPixels) {
   };
   // Inside, reversed, one byte, ragged and aligned ends, across and beyond
   // every edge, wholly off the screen.
-  const Case cases[] = {{10, 20, 30, 40}, {30, 40, 10, 20}, {8, 3, 15, 3},     {9, 0, 14, 479},
+  const Case cases[] = {{10, 20, 30, 40}, {30, 40, 10, 20}, {8, 3, 15, 3},        {9, 0, 14, 479},
                         {0, 0, 639, 479}, {-5, -5, 3, 3},   {630, 470, 700, 900}, {-100000, 7, 100000, 9},
-                        {16, 16, 16, 16}, {640, 0, 700, 5}, {0, -9, 5, -1},    {7, 100, 8, 90}};
+                        {16, 16, 16, 16}, {640, 0, 700, 5}, {0, -9, 5, -1},       {7, 100, 8, 90}};
   for (const Case& c : cases) {
-    const std::string box = std::to_string(c.x1) + "," + std::to_string(c.y1) + " - " + std::to_string(c.x2) + "," +
-                            std::to_string(c.y2);
-    expectSameAsPixels([&] { vga::fillBox(c.x1, c.y1, c.x2, c.y2, 5); }, [&] { pixelsOf(c.x1, c.y1, c.x2, c.y2, 5); },
-                       "box " + box);
-    expectSameAsPixels([&] { vga::fillColumn(c.x1, c.y1, c.y2, 10); }, [&] { pixelsOf(c.x1, c.y1, c.x1, c.y2, 10); },
-                       "column " + box);
+    const std::string box = std::to_string(c.x1) + "," + std::to_string(c.y1) + " - " + std::to_string(c.x2) +
+                            "," + std::to_string(c.y2);
+    expectSameAsPixels([&] { vga::fillBox(c.x1, c.y1, c.x2, c.y2, 5); },
+                       [&] { pixelsOf(c.x1, c.y1, c.x2, c.y2, 5); }, "box " + box);
+    expectSameAsPixels([&] { vga::fillColumn(c.x1, c.y1, c.y2, 10); },
+                       [&] { pixelsOf(c.x1, c.y1, c.x1, c.y2, 10); }, "column " + box);
   }
 }
 
@@ -309,8 +309,8 @@ TEST_F(BulkWrites, BitsAndRunsAreTheirPixels) {
     int x, y;
   };
   // Byte-aligned and not, half off each side, just off, and off the lines.
-  const Case cases[] = {{0, 0},   {5, 9},    {8, 479}, {-3, 4},  {-8, 4}, {-40, 4},  {-31, 4},
-                        {631, 2}, {632, 2},  {636, 2}, {639, 2}, {640, 2}, {100, -1}, {100, 480}};
+  const Case cases[] = {{0, 0},   {5, 9},   {8, 479}, {-3, 4},  {-8, 4},  {-40, 4},  {-31, 4},
+                        {631, 2}, {632, 2}, {636, 2}, {639, 2}, {640, 2}, {100, -1}, {100, 480}};
   const uint32_t bits = 0xB38F0F5Au;  // both values in every byte
   for (const Case& c : cases) {
     const std::string at = std::to_string(c.x) + "," + std::to_string(c.y);
@@ -323,7 +323,8 @@ TEST_F(BulkWrites, BitsAndRunsAreTheirPixels) {
     for (int n : {1, 7, 8, 23, 32}) {
       expectSameAsPixels([&] { vga::paintRun(c.x, c.y, bits, n, 0, 7); },
                          [&] {
-                           for (int i = 0; i < n; ++i) vga::setPixel(c.x + i, c.y, (bits >> (n - 1 - i)) & 1 ? 0 : 7);
+                           for (int i = 0; i < n; ++i)
+                             vga::setPixel(c.x + i, c.y, (bits >> (n - 1 - i)) & 1 ? 0 : 7);
                          },
                          "run of " + std::to_string(n) + " at " + at);
     }
