@@ -125,12 +125,17 @@ void BM_CopyArgbFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_CopyArgbFrame)->Unit(benchmark::kMicrosecond);
 
-// Keeps each benchmark's time a run, for the ratios after them.
+// Keeps each benchmark's time a run, for the ratios after them; with
+// --benchmark_repetitions the median of the runs, under the plain name.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   RatioReporter() : ConsoleReporter(OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+    for (const Run& run : runs) {
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (run.run_type == Run::RT_Iteration || median)
+        seconds[run.run_name.function_name] = run.GetAdjustedRealTime();
+    }
     ConsoleReporter::ReportRuns(runs);
   }
   std::map<std::string, double> seconds;

@@ -15,14 +15,9 @@ void fullRedraw() {
   drawHeaderPictures();
   drawScreen();
   drawGrid(gridOn);
-  for (int16_t x = 0; x < kGrobWidth; ++x)
-    for (int16_t y = 0; y < kGrobHeight; ++y) showCell(x, y);
-  for (int x = 0; x < kGrobWidth; ++x)
-    for (int y = 0; y < kGrobHeight; ++y)
-      gfx::putPixel(kClipPreviewLeft + x, kPreviewTop + y, previewColours[clipImage.at(x, y)]);
-  for (int y = 0; y < kGrobHeight; ++y)
-    for (int x = 0; x < kGrobWidth; ++x)
-      gfx::putPixel(kBackupPreviewLeft + x, kPreviewTop + y, previewColours[backupImage.at(x, y)]);
+  showPicture();
+  showPreview(clipImage, kClipPreviewLeft);
+  showPreview(backupImage, kBackupPreviewLeft);
   drawColourIndicator();
   drawReadoutLabels();
   drawCharSetIndicator();

@@ -92,11 +92,8 @@ void drawIcons() {
     const int x = iconTable[i].x, y = iconTable[i].y;
     gfx::setColour(15);
     gfx::rectangle(x, y, x + 24, y + 24);
-    for (int r = 0; r < 23; ++r)
-      for (int c = 0; c < 23; ++c, ++bit) {
-        const bool set = bits[bit >> 3] & (0x80 >> (bit & 7));
-        gfx::putPixel(x + 1 + c, y + 1 + r, set ? 0 : 7);
-      }
+    gfx::putBitImage(x + 1, y + 1, bits.data(), bit, 23, 23, 0, 7);
+    bit += 23 * 23;
   }
 }
 

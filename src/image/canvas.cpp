@@ -7,6 +7,7 @@
 #include "image/grob_image.h"
 #include "image/picture_history.h"
 #include "platform/graphics.h"
+#include "platform/vga.h"
 
 namespace {
 
@@ -35,6 +36,35 @@ void writeCell(int x, int y, uint8_t v) {
   gfx::putPixel(kWorkPreviewLeft + x, kPreviewTop + y, previewColours[v]);
   fillCell(x, y, canvasColours[v]);
 }
+
+// The plane bits of one cell's 3 pixels on a line: they straddle two bytes
+// for every other cell.
+struct CellBits {
+  int byte;
+  uint8_t left, right;
+};
+
+constexpr CellBits cellBitsOf(int x) {
+  const int first = cellLeft(x), byte = first >> 3;
+  uint8_t left = 0, right = 0;
+  for (int px = first; px < first + 3; ++px) {
+    if ((px >> 3) == byte) left = static_cast<uint8_t>(left | (0x80 >> (px & 7)));
+    else right = static_cast<uint8_t>(right | (0x80 >> (px & 7)));
+  }
+  return {byte, left, right};
+}
+
+struct CellBitsTable {
+  CellBits column[kGrobWidth];
+};
+
+constexpr CellBitsTable makeCellBitsTable() {
+  CellBitsTable table{};
+  for (int x = 0; x < kGrobWidth; ++x) table.column[x] = cellBitsOf(x);
+  return table;
+}
+
+constexpr CellBitsTable cellBits = makeCellBitsTable();
 
 // The frame around the backup panel, shown in colour 12 while a copy runs.
 void frameBackupPanel(int colour) {
@@ -146,10 +176,7 @@ void scrollPicture(int d) {
 void backupPicture() {
   frameBackupPanel(12);
   std::memcpy(backupImage.pixels, workImage.pixels, sizeof backupImage.pixels);
-  for (int y = 0; y < kGrobHeight; ++y)
-    for (int x = 0; x < kGrobWidth; ++x)
-      gfx::putPixel(kBackupPreviewLeft + x, kPreviewTop + y,
-                    previewColours[pixelValue(backupImage.at(x, y))]);
+  showPreview(backupImage, kBackupPreviewLeft);
   frameBackupPanel(3);
 }
 
@@ -178,5 +205,71 @@ void clearPicture() {
 void drawGrid(bool shown) {
   gfx::setColour(shown ? 8 : 0);
   for (int k = 0; k <= 62; ++k) gfx::line(43, 57 + 4 * k, 565, 57 + 4 * k);
-  for (int k = 0; k <= 129; ++k) gfx::line(46 + 4 * k, 54, 46 + 4 * k, 308);
+  // The 130 vertical lines are one mask laid on every line of the canvas.
+  vga::LineMask columns;
+  for (int k = 0; k <= 129; ++k) columns.add(46 + 4 * k);
+  vga::paintMask(columns, 54, 308, static_cast<uint8_t>(gfx::colour()));
+}
+
+namespace {
+
+// The ink of a picture as plane bits, gathered a column of the picture at a
+// time (the picture is stored by columns): byte b of line y is bits[b][y].
+struct InkBits {
+  uint8_t bits[vga::kBytesPerLine][kGrobHeight];
+};
+
+// Adds column x's ink to byte b of every line, where the column's pixels
+// are the bits picked.
+void gatherColumn(InkBits& ink, const GrobImage& picture, int x, int b, uint8_t picked) {
+  const uint8_t* column = picture.pixels + x * kGrobHeight;
+  uint8_t* lines = ink.bits[b];
+  for (int y = 0; y < kGrobHeight; ++y) lines[y] |= static_cast<uint8_t>(picked & -pixelValue(column[y]));
+}
+
+// Line y of a two-coloured area: the ink bits take ink, the rest of area paper.
+void paintInkLines(const vga::LineMask& area, const InkBits& ink, int y, int top, int height,
+                   uint8_t inkColour, uint8_t paperColour) {
+  vga::LineMask ones, zeros;
+  ones.first = zeros.first = area.first;
+  ones.last = zeros.last = area.last;
+  for (int b = area.first; b <= area.last; ++b) {
+    ones.bytes[b] = ink.bits[b][y];
+    zeros.bytes[b] = static_cast<uint8_t>(area.bytes[b] & ~ink.bits[b][y]);
+  }
+  vga::paintMasks(ones, inkColour, zeros, paperColour, top, top + height - 1);
+}
+
+}  // namespace
+
+void showPicture() {
+  vga::LineMask allCells;
+  InkBits ink{};
+  for (int x = 0; x < kGrobWidth; ++x) {
+    const CellBits& bits = cellBits.column[x];
+    allCells.addByte(bits.byte, bits.left);
+    gatherColumn(ink, workImage, x, bits.byte, bits.left);
+    if (bits.right == 0) continue;
+    allCells.addByte(bits.byte + 1, bits.right);
+    gatherColumn(ink, workImage, x, bits.byte + 1, bits.right);
+  }
+  for (int y = 0; y < kGrobHeight; ++y)
+    paintInkLines(allCells, ink, y, cellTop(y), 3, canvasColours[1], canvasColours[0]);
+  showPreview(workImage, kWorkPreviewLeft);
+  // The fill colour is left as the last cell's, as showCell leaves it.
+  gfx::setFillColour(canvasColours[pixelValue(workImage.at(kGrobWidth - 1, kGrobHeight - 1))]);
+}
+
+void showPreview(const GrobImage& picture, int left) {
+  vga::LineMask row;
+  InkBits ink{};
+  for (int x = 0; x < kGrobWidth; ++x) {
+    const int px = left + x;
+    if (px < 0 || px >= vga::kWidth) continue;
+    const auto bit = static_cast<uint8_t>(0x80 >> (px & 7));
+    row.addByte(px >> 3, bit);
+    gatherColumn(ink, picture, x, px >> 3, bit);
+  }
+  for (int y = 0; y < kGrobHeight; ++y)
+    paintInkLines(row, ink, y, kPreviewTop + y, 1, previewColours[1], previewColours[0]);
 }

@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <vector>
 
-inline int cellLeft(int x) { return 43 + 4 * x; }
-inline int cellTop(int y) { return 54 + 4 * y; }
+#include "image/grob_image.h"
+
+constexpr int cellLeft(int x) { return 43 + 4 * x; }
+constexpr int cellTop(int y) { return 54 + 4 * y; }
 
 // The box the pointer is held in while a tool draws on the canvas: from the
 // first cell's corner to the last column's right edge and, as designed, the
@@ -27,6 +29,11 @@ void flipCells(const std::vector<uint16_t>& cells);
 void redrawCell(int16_t x, int16_t y);
 void redrawCellClipped(int16_t x, int16_t y);
 void showCell(int16_t x, int16_t y);
+// Every cell and the work preview, the pixels showCell gives each, a line of
+// the screen at a time: the full redraw's pass.
+void showPicture();
+// An actual-size preview of picture with its left edge at left.
+void showPreview(const GrobImage& picture, int left);
 void paintCell(int16_t x, int16_t y, uint8_t colour);
 void drawCrossHair(int16_t x, int16_t y);
 void eraseCrossHair(int16_t x, int16_t y);

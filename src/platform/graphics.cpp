@@ -1,5 +1,6 @@
 #include "platform/graphics.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -40,9 +41,7 @@ void restoreCrtMode() { textscreen::setTextMode(true); }
 
 void setGraphMode() { initGraph(); }
 
-void clearDevice() {
-  for (int y = 0; y < vga::kHeight; ++y) vga::fillSpan(0, vga::kWidth - 1, y, 0);
-}
+void clearDevice() { vga::fillBox(0, 0, vga::kWidth - 1, vga::kHeight - 1, 0); }
 
 void getPalette(PaletteType& palette) {
   palette.size = 16;
@@ -65,10 +64,7 @@ void setFillColour(int c) { graphics.fillColour = clampColour(c); }
 int fillColour() { return graphics.fillColour; }
 
 void bar(int x1, int y1, int x2, int y2) {
-  if (y1 > y2) std::swap(y1, y2);
-  if (y1 < 0) y1 = 0;
-  if (y2 >= vga::kHeight) y2 = vga::kHeight - 1;
-  for (int y = y1; y <= y2; ++y) vga::fillSpan(x1, x2, y, static_cast<uint8_t>(graphics.fillColour));
+  vga::fillBox(x1, y1, x2, y2, static_cast<uint8_t>(graphics.fillColour));
 }
 
 void rectangle(int x1, int y1, int x2, int y2) {
@@ -82,6 +78,11 @@ void line(int x1, int y1, int x2, int y2) {
   const uint8_t c = static_cast<uint8_t>(graphics.colour);
   if (y1 == y2) {
     vga::fillSpan(x1, x2, y1, c);
+    return;
+  }
+  // A vertical line is the same pixels as the walk below, one mask a line.
+  if (x1 == x2) {
+    vga::fillColumn(x1, y1, y2, c);
     return;
   }
   // Bresenham; every pixel is clipped by setPixel.
@@ -123,15 +124,41 @@ void circle(int cx, int cy, int r) {
 void putPixel(int x, int y, int c) { vga::setPixel(x, y, static_cast<uint8_t>(clampColour(c))); }
 int getPixel(int x, int y) { return vga::pixel(x, y); }
 
+namespace {
+
+// n bits (1..32) of a packed string from bit at on, the first one highest;
+// only the bytes they lie in are read.
+uint32_t bitsAt(const uint8_t* bits, uint32_t at, int n) {
+  const uint32_t skip = at & 7, bytes = (skip + static_cast<uint32_t>(n) + 7) / 8;
+  uint64_t word = 0;
+  for (uint32_t k = 0; k < bytes; ++k) word = (word << 8) | bits[(at >> 3) + k];
+  return static_cast<uint32_t>((word >> (8 * bytes - skip - static_cast<uint32_t>(n))) &
+                               ((uint64_t{1} << n) - 1));
+}
+
+}  // namespace
+
+void putBitImage(int x, int y, const uint8_t* bits, uint32_t firstBit, int width, int height, int on,
+                 int off) {
+  const auto onColour = static_cast<uint8_t>(clampColour(on)),
+             offColour = static_cast<uint8_t>(clampColour(off));
+  constexpr int kRunBits = 32;  // the widest run vga::paintRun takes
+  uint32_t at = firstBit;
+  for (int r = 0; r < height; ++r)
+    for (int i = 0; i < width; i += kRunBits) {
+      const int n = std::min(kRunBits, width - i);
+      vga::paintRun(x + i, y + r, bitsAt(bits, at, n), n, onColour, offColour);
+      at += static_cast<uint32_t>(n);
+    }
+}
+
 const uint8_t* glyph8x8(uint8_t code) { return platform::kFont8x8[code]; }
 
 void outTextXY(int x, int y, std::string_view text) {
   const uint8_t c = static_cast<uint8_t>(graphics.colour);
   for (unsigned char ch : text) {
     const uint8_t* rows = glyph8x8(ch);
-    for (int r = 0; r < 8; ++r)
-      for (int b = 0; b < 8; ++b)
-        if (rows[r] & (0x80 >> b)) vga::setPixel(x + b, y + r, c);
+    for (int r = 0; r < 8; ++r) vga::paintBits(x, y + r, rows[r], c);
     x += 8;
   }
 }

@@ -43,6 +43,11 @@ void line(int x1, int y1, int x2, int y2);
 // midpoint walk: the four axis points (cx +- r, cy), (cx, cy +- r) lie on it.
 void circle(int cx, int cy, int r);
 void putPixel(int x, int y, int colour);
+// A two-coloured picture of width x height pixels with its top-left corner
+// at (x, y), its rows one after another in a packed string of bits from bit
+// firstBit on (most significant first): a 1 in colour on, a 0 in colour off.
+void putBitImage(int x, int y, const uint8_t* bits, uint32_t firstBit, int width, int height, int on,
+                 int off);
 int getPixel(int x, int y);
 
 // Text in the 8 x 8 font, anchored at its top-left corner, current colour;

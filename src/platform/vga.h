@@ -27,6 +27,47 @@ uint8_t pixel(int x, int y);
 void setPixel(int x, int y, uint8_t colour);
 // One horizontal run of pixels in one colour, clipped to the screen.
 void fillSpan(int x1, int x2, int y, uint8_t colour);
+// The box x1..x2 by y1..y2 (corners in any order, clipped) in one colour: each
+// line's ragged ends by mask, whole plane bytes between them.
+void fillBox(int x1, int y1, int x2, int y2, uint8_t colour);
+// Pixel x of the lines y1..y2 (either order, clipped): one bit mask for the
+// whole column, the address stepping a line at a time.
+void fillColumn(int x, int y1, int y2, uint8_t colour);
+// Up to 8 pixels of line y from x on take the colour where bits has a 1, bit
+// 7 being pixel x (a glyph's row); clipped.
+void paintBits(int x, int y, uint8_t bits, uint8_t colour);
+
+// Up to 32 pixels of line y from x on in two colours: the n low bits of bits,
+// most significant first, give colour on where 1 and colour off where 0;
+// clipped.
+void paintRun(int x, int y, uint32_t bits, int n, uint8_t on, uint8_t off);
+
+// Some pixels of one line, a bit each, laid out as a plane holds them: pixel
+// x is bit 7 - x % 8 of byte x / 8. first..last are the bytes that hold any.
+struct LineMask {
+  uint8_t bytes[kBytesPerLine] = {};
+  int first = kBytesPerLine;
+  int last = -1;
+  // Adds the bits of byte b (0 <= b < kBytesPerLine).
+  void addByte(int b, uint8_t bits) {
+    bytes[b] |= bits;
+    if (b < first) first = b;
+    if (b > last) last = b;
+  }
+  void add(int x) {
+    if (x >= 0 && x < kWidth) addByte(x >> 3, static_cast<uint8_t>(0x80 >> (x & 7)));
+  }
+  // Up to 8 pixels from x on where bits has a 1, bit 7 being pixel x; those
+  // off the line are dropped.
+  void addBits(int x, uint8_t bits);
+};
+// The pixels of mask take the colour on each of the lines y1..y2 (either
+// order, clipped): a picture of many same-coloured pixels in one pass.
+void paintMask(const LineMask& mask, int y1, int y2, uint8_t colour);
+// Two masks that share no pixel, each in its colour, in one pass: a
+// two-coloured picture (ink and paper) a line at a time.
+void paintMasks(const LineMask& first, uint8_t firstColour, const LineMask& second, uint8_t secondColour,
+                int y1, int y2);
 
 // Attribute (palette) registers: colour index -> DAC entry. Identity after
 // reset, as the graphics driver leaves them for the standard palette.

@@ -47,6 +47,35 @@ TEST_F(CanvasTest, PlotCellWritesThePictureItsCellAndItsPreviewPixelOnly) {
   EXPECT_EQ(screen(), before);
 }
 
+TEST_F(CanvasTest, ShowPictureAndShowPreviewDrawWhatTheCellByCellWritesDraw) {
+  // Values other than 0 and 1 count as ink, as everywhere on the canvas; the
+  // grid and a screen of every colour around the views must stay as they are.
+  for (int i = 0; i < kGrobBytes; ++i) {
+    workImage.pixels[i] = static_cast<uint8_t>((i * 7919) % 11 < 4 ? 1 + i % 3 : 0);
+    clipImage.pixels[i] = static_cast<uint8_t>((i * 104729) % 5 == 0);
+  }
+  const auto background = [] {
+    for (int y = 0; y < vga::kHeight; ++y)
+      for (int x = 0; x < vga::kWidth; ++x) vga::setPixel(x, y, static_cast<uint8_t>((x + 5 * y) % 16));
+    drawGrid(true);
+  };
+  background();
+  for (int16_t x = 0; x < kGrobWidth; ++x)
+    for (int16_t y = 0; y < kGrobHeight; ++y) showCell(x, y);
+  for (int x = 0; x < kGrobWidth; ++x)
+    for (int y = 0; y < kGrobHeight; ++y)
+      gfx::putPixel(kClipPreviewLeft + x, kPreviewTop + y, previewColours[clipImage.at(x, y) != 0]);
+  const auto cellByCell = screen();
+  const int fillAfterCells = gfx::fillColour();
+
+  background();
+  gfx::setFillColour(3);
+  showPicture();
+  showPreview(clipImage, kClipPreviewLeft);
+  EXPECT_EQ(screen(), cellByCell);
+  EXPECT_EQ(gfx::fillColour(), fillAfterCells) << "the fill colour is left as the last cell's";
+}
+
 TEST_F(CanvasTest, ClippedWritesOffThePictureChangeNothing) {
   drawPattern();
   const auto before = screen();

@@ -289,6 +289,37 @@ TEST_F(Graphics, TextIsClippedAtTheEdges) {
   expectScreen([&](int x, int y) { return (lit(-4, -5, x, y) || lit(636, 475, x, y)) ? 10 : 0; }, "clipped text");
 }
 
+TEST_F(Graphics, BitImagesTakeTheirRowsFromOnePackedString) {
+  // Rows that start inside a byte, a row wider than one run, corners off
+  // the screen; the string is exactly as long as the pictures need, so a
+  // read past it shows under the address sanitizer.
+  struct Case {
+    int x, y, width, height;
+    uint32_t firstBit;
+  };
+  const Case cases[] = {{9, 56, 23, 23, 0},
+                        {100, 200, 23, 5, 3},
+                        {200, 300, 45, 4, 5},
+                        {-10, -3, 20, 6, 1},
+                        {630, 475, 17, 9, 7}};
+  for (const Case& c : cases) {
+    const uint32_t bitCount = c.firstBit + static_cast<uint32_t>(c.width * c.height);
+    std::vector<uint8_t> bits((bitCount + 7) / 8);
+    for (size_t i = 0; i < bits.size(); ++i) bits[i] = static_cast<uint8_t>(0x5B ^ (i * 37));
+    gfx::setFillColour(4);
+    gfx::bar(0, 0, 639, 479);
+    gfx::putBitImage(c.x, c.y, bits.data(), c.firstBit, c.width, c.height, 0, 7);
+    expectScreen(
+        [&](int x, int y) {
+          const int dx = x - c.x, dy = y - c.y;
+          if (dx < 0 || dy < 0 || dx >= c.width || dy >= c.height) return 4;
+          const uint32_t bit = c.firstBit + static_cast<uint32_t>(dy * c.width + dx);
+          return (bits[bit >> 3] & (0x80 >> (bit & 7))) ? 0 : 7;
+        },
+        "bit image at " + std::to_string(c.x) + "," + std::to_string(c.y));
+  }
+}
+
 TEST_F(Graphics, RgbPaletteGoesThroughThePaletteRegister) {
   vga::setPaletteRegister(5, 9);
   gfx::setRgbPalette(5, 63, 0, 42);

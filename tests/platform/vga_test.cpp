@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/graphics.h"
@@ -244,6 +247,133 @@ TEST_F(Vga, ChangesAreCounted) {
   EXPECT_TRUE(moved());
   vga::setDisplayEnabled(false);
   EXPECT_FALSE(moved());
+}
+
+// The bulk writes against the pixel-by-pixel writes they stand for: each case
+// runs both on the same patterned screen (so a bit wrongly kept or wrongly
+// cleared shows) and the planes must come out the same.
+class BulkWrites : public Vga {
+ protected:
+  using Draw = std::function<void()>;
+
+  void expectSameAsPixels(const Draw& bulk, const Draw& pixels, const std::string& what) {
+    drawBackground();
+    const uint64_t before = vga::changeCount();
+    bulk();
+    const std::vector<uint8_t> got = memory();
+    const bool moved = vga::changeCount() != before;
+    drawBackground();
+    const std::vector<uint8_t> untouched = memory();
+    pixels();
+    const std::vector<uint8_t> want = memory();
+    EXPECT_TRUE(got == want) << what;
+    if (want != untouched) {
+      EXPECT_TRUE(moved) << what << ": a write that changed the screen must be counted";
+    }
+  }
+
+  // Neighbouring pixels differ, and every colour has both bits of each plane
+  // around it.
+  static void drawBackground() {
+    for (int y = 0; y < vga::kHeight; ++y)
+      for (int x = 0; x < vga::kWidth; ++x) vga::setPixel(x, y, static_cast<uint8_t>((x * 7 + y * 3) % 16));
+  }
+
+  static void pixelsOf(int x1, int y1, int x2, int y2, uint8_t colour) {
+    for (int y = std::min(y1, y2); y <= std::max(y1, y2); ++y)
+      for (int x = std::min(x1, x2); x <= std::max(x1, x2); ++x) vga::setPixel(x, y, colour);
+  }
+};
+
+TEST_F(BulkWrites, BoxesAndColumnsAreTheirPixels) {
+  struct Case {
+    int x1, y1, x2, y2;
+  };
+  // Inside, reversed, one byte, ragged and aligned ends, across and beyond
+  // every edge, wholly off the screen.
+  const Case cases[] = {{10, 20, 30, 40}, {30, 40, 10, 20}, {8, 3, 15, 3},        {9, 0, 14, 479},
+                        {0, 0, 639, 479}, {-5, -5, 3, 3},   {630, 470, 700, 900}, {-100000, 7, 100000, 9},
+                        {16, 16, 16, 16}, {640, 0, 700, 5}, {0, -9, 5, -1},       {7, 100, 8, 90}};
+  for (const Case& c : cases) {
+    const std::string box = std::to_string(c.x1) + "," + std::to_string(c.y1) + " - " + std::to_string(c.x2) +
+                            "," + std::to_string(c.y2);
+    expectSameAsPixels([&] { vga::fillBox(c.x1, c.y1, c.x2, c.y2, 5); },
+                       [&] { pixelsOf(c.x1, c.y1, c.x2, c.y2, 5); }, "box " + box);
+    expectSameAsPixels([&] { vga::fillColumn(c.x1, c.y1, c.y2, 10); },
+                       [&] { pixelsOf(c.x1, c.y1, c.x1, c.y2, 10); }, "column " + box);
+  }
+}
+
+TEST_F(BulkWrites, BitsAndRunsAreTheirPixels) {
+  struct Case {
+    int x, y;
+  };
+  // Byte-aligned and not, half off each side, just off, and off the lines.
+  const Case cases[] = {{0, 0},   {5, 9},   {8, 479}, {-3, 4},  {-8, 4},  {-40, 4},  {-31, 4},
+                        {631, 2}, {632, 2}, {636, 2}, {639, 2}, {640, 2}, {100, -1}, {100, 480}};
+  const uint32_t bits = 0xB38F0F5Au;  // both values in every byte
+  for (const Case& c : cases) {
+    const std::string at = std::to_string(c.x) + "," + std::to_string(c.y);
+    expectSameAsPixels([&] { vga::paintBits(c.x, c.y, 0xA7, 9); },
+                       [&] {
+                         for (int i = 0; i < 8; ++i)
+                           if (0xA7 & (0x80 >> i)) vga::setPixel(c.x + i, c.y, 9);
+                       },
+                       "bits at " + at);
+    for (int n : {1, 7, 8, 23, 32}) {
+      expectSameAsPixels([&] { vga::paintRun(c.x, c.y, bits, n, 0, 7); },
+                         [&] {
+                           for (int i = 0; i < n; ++i)
+                             vga::setPixel(c.x + i, c.y, (bits >> (n - 1 - i)) & 1 ? 0 : 7);
+                         },
+                         "run of " + std::to_string(n) + " at " + at);
+    }
+  }
+}
+
+TEST_F(BulkWrites, MasksAreTheirPixelsOnEveryLine) {
+  // Two masks that share no pixel: every third pixel, and the pixels beside
+  // them in a band, with 8-pixel groups laid at and over both edges.
+  vga::LineMask thirds, band;
+  for (int x = 0; x < vga::kWidth; x += 3) thirds.add(x);
+  for (int x = 100; x < 300; ++x)
+    if (x % 3 != 0) band.add(x);
+  const int groups[] = {-9, -4, 0, 300, 636, 639, 640};
+  vga::LineMask edges;
+  for (int x : groups) edges.addBits(x, 0xC3);
+  const auto expectLines = [&](const vga::LineMask& mask, int y1, int y2, const std::string& what) {
+    expectSameAsPixels([&] { vga::paintMask(mask, y1, y2, 12); },
+                       [&] {
+                         for (int y = std::min(y1, y2); y <= std::max(y1, y2); ++y)
+                           for (int x = 0; x < vga::kWidth; ++x)
+                             if (mask.bytes[x >> 3] & (0x80 >> (x & 7))) vga::setPixel(x, y, 12);
+                       },
+                       what);
+  };
+  expectLines(thirds, 10, 20, "every third pixel");
+  expectLines(thirds, 470, 900, "over the bottom edge");
+  expectLines(edges, 3, -4, "groups at the edges, over the top");
+  expectLines(vga::LineMask{}, 0, 479, "an empty mask");
+  expectSameAsPixels([&] { vga::paintMasks(thirds, 15, band, 1, 40, 42); },
+                     [&] {
+                       for (int y = 40; y <= 42; ++y)
+                         for (int x = 0; x < vga::kWidth; ++x) {
+                           if (x % 3 == 0) vga::setPixel(x, y, 15);
+                           else if (x >= 100 && x < 300) vga::setPixel(x, y, 1);
+                         }
+                     },
+                     "two masks, two colours");
+  const vga::LineMask& picked = edges;
+  for (int x = 0; x < vga::kWidth; ++x) {
+    const bool in = [&] {
+      for (int from : groups)
+        if (x >= from && x < from + 8 && (0xC3 & (0x80 >> (x - from)))) return true;
+      return false;
+    }();
+    ASSERT_EQ((picked.bytes[x >> 3] & (0x80 >> (x & 7))) != 0, in) << "addBits at pixel " << x;
+  }
+  EXPECT_EQ(picked.first, 0);
+  EXPECT_EQ(picked.last, vga::kBytesPerLine - 1);
 }
 
 }  // namespace
