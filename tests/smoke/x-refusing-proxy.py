@@ -16,6 +16,7 @@ import signal
 import socket
 import sys
 import threading
+import time
 
 SOCKETS = "/tmp/.X11-unix"
 
@@ -53,6 +54,20 @@ def pipe(source, sink):
             pass
 
 
+def connect_upstream(real):
+    """The real server's socket; asked again for a few seconds, since the
+    real server too regenerates when the test's last client has left."""
+    for _ in range(100):
+        upstream = socket.socket(socket.AF_UNIX)
+        try:
+            upstream.connect(real)
+            return upstream
+        except OSError:
+            upstream.close()
+            time.sleep(0.03)
+    return None
+
+
 def main():
     real = os.path.join(SOCKETS, "X%d" % int(sys.argv[1]))
     refused = int(sys.argv[2])
@@ -74,8 +89,10 @@ def main():
                 refused -= 1
                 client.close()
                 continue
-            upstream = socket.socket(socket.AF_UNIX)
-            upstream.connect(real)
+            upstream = connect_upstream(real)
+            if upstream is None:
+                client.close()
+                continue
             for a, b in ((client, upstream), (upstream, client)):
                 threading.Thread(target=pipe, args=(a, b), daemon=True).start()
     finally:
