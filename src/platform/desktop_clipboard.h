@@ -3,12 +3,22 @@
 // copy to. The host installs the one its display has (the X selection, or
 // SDL's text clipboard elsewhere); without one, both ways fail with a reason.
 #pragma once
+#include <chrono>
+#include <cstddef>
 #include <string>
 #include <vector>
 
 #include "platform/outcome.h"
 
 namespace platform {
+
+// A program that holds the selection answers at once; one that hangs must
+// not hang the editor for longer than this (on X11 each INCR piece
+// restarts it).
+constexpr auto kClipboardAnswerWait = std::chrono::seconds(2);
+// Far past any picture worth fitting into 131 x 64; a larger answer is
+// refused rather than kept.
+constexpr size_t kClipboardMostBytes = size_t{64} << 20;
 
 // What Ctrl+C puts there: the same picture as text and as a PNG file.
 struct DesktopOffer {

@@ -21,12 +21,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A program that holds the selection answers at once; one that hangs must
-// not hang the editor for longer than this.
-constexpr auto kAnswerWait = std::chrono::seconds(2);
-// Far past any picture worth fitting into 131 x 64; a larger answer is
-// refused rather than kept.
-constexpr size_t kMostTakenBytes = size_t{64} << 20;
 constexpr uint32_t kSeatVersion = 5;
 constexpr uint32_t kDataDeviceManagerVersion = 3;
 
@@ -148,7 +142,7 @@ void WaylandClipboard::send(const char* type, int fd) {
   const std::vector<unsigned char> text(offered_.text.begin(), offered_.text.end());
   const std::vector<unsigned char>& bytes = isImageType(type) ? offered_.png : text;
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-  const auto deadline = Clock::now() + kAnswerWait;
+  const auto deadline = Clock::now() + kClipboardAnswerWait;
   size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -200,18 +194,18 @@ Outcome<std::vector<unsigned char>> WaylandClipboard::receive(const std::string&
   ::close(pipe[1]);  // the request carries a copy of it
   wl_display_flush(queue_->display());
   std::vector<unsigned char> bytes;
-  const auto deadline = Clock::now() + kAnswerWait;
+  const auto deadline = Clock::now() + kClipboardAnswerWait;
   unsigned char chunk[65536];
   for (;;) {
     const ssize_t got = ::read(pipe[0], chunk, sizeof chunk);
     if (got > 0) {
       bytes.insert(bytes.end(), chunk, chunk + got);
-      if (bytes.size() <= kMostTakenBytes) continue;
+      if (bytes.size() <= kClipboardMostBytes) continue;
     } else if (got < 0 && (errno == EAGAIN || errno == EINTR) && awaitReady(pipe[0], POLLIN, deadline)) {
       continue;
     }
     ::close(pipe[0]);
-    if (bytes.size() > kMostTakenBytes) return failure("the desktop's clipboard holds too much");
+    if (bytes.size() > kClipboardMostBytes) return failure("the desktop's clipboard holds too much");
     if (got < 0) return failure("the program holding the clipboard did not answer");
     return bytes;
   }

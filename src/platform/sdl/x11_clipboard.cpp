@@ -17,13 +17,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A program that holds the selection answers at once; one that hangs must
-// not hang the editor for longer than this (each INCR piece restarts it).
-constexpr auto kAnswerWait = std::chrono::seconds(2);
-// Far past any picture worth fitting into 131 x 64; a larger answer is
-// refused rather than kept.
-constexpr size_t kMostTakenBytes = size_t{64} << 20;
-
 // The picture types the converter reads, best first, and the text types.
 constexpr const char* kImageTypes[] = {"image/png",
                                        "image/x-portable-anymap",
@@ -133,7 +126,7 @@ Time X11Clipboard::serverTime() {
   const auto isChange = [this](const XEvent& e) {
     return e.type == PropertyNotify && e.xproperty.window == window_ && e.xproperty.atom == property_;
   };
-  return awaitEvent(isChange, event, Clock::now() + kAnswerWait) ? event.xproperty.time : CurrentTime;
+  return awaitEvent(isChange, event, Clock::now() + kClipboardAnswerWait) ? event.xproperty.time : CurrentTime;
 }
 
 void X11Clipboard::serve() {
@@ -243,14 +236,14 @@ Outcome<X11Clipboard::Property> X11Clipboard::readIncrements() {
       return e.type == PropertyNotify && e.xproperty.window == window_ && e.xproperty.atom == property_ &&
              e.xproperty.state == PropertyNewValue;
     };
-    if (!awaitEvent(isPiece, event, Clock::now() + kAnswerWait))
+    if (!awaitEvent(isPiece, event, Clock::now() + kClipboardAnswerWait))
       return failure("the program holding the clipboard stopped answering");
     Outcome<Property> piece = readProperty(true);
     if (!piece) return piece;
     if (piece->bytes.empty()) return whole;
     whole.type = piece->type;
     whole.format = piece->format;
-    if (whole.bytes.size() + piece->bytes.size() > kMostTakenBytes)
+    if (whole.bytes.size() + piece->bytes.size() > kClipboardMostBytes)
       return failure("the clipboard holds too much");
     whole.bytes.insert(whole.bytes.end(), piece->bytes.begin(), piece->bytes.end());
   }
@@ -265,7 +258,7 @@ Outcome<X11Clipboard::Property> X11Clipboard::convert(Atom target) {
     return e.type == SelectionNotify && e.xselection.requestor == window_ &&
            e.xselection.selection == clipboard_;
   };
-  if (!awaitEvent(isNotify, event, Clock::now() + kAnswerWait))
+  if (!awaitEvent(isNotify, event, Clock::now() + kClipboardAnswerWait))
     return failure("the program holding the clipboard does not answer");
   if (event.xselection.property == None) return failure("the clipboard has no such type");
   Outcome<Property> read = readProperty(true);
