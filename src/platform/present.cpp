@@ -336,11 +336,13 @@ void FrameRows::updateGraphics(bool withPointer) {
   uint8_t* const kept[4] = {planes_.get(), planes_.get() + vga::kPlaneBytes, planes_.get() + 2 * vga::kPlaneBytes,
                             planes_.get() + 3 * vga::kPlaneBytes};
   std::optional<RowPainter> painter;
+  const bool planesAsSeen = valid_ && vga::memoryChangeCount() == planesSeen_;
+  planesSeen_ = vga::memoryChangeCount();
   for (int y = 0; y < vga::kHeight; ++y) {
     const int offset = y * vga::kBytesPerLine;
     bool redo = !valid_ || (rowColours_[y] & recoloured) != 0 ||
                 (pointerMoved && (under(pointerDrawn_, pointerY_, y) || under(pointerShown, py, y)));
-    for (int p = 0; p < 4 && !redo; ++p) redo = std::memcmp(planes[p] + offset, kept[p] + offset, vga::kBytesPerLine) != 0;
+    for (int p = 0; p < 4 && !redo && !planesAsSeen; ++p) redo = std::memcmp(planes[p] + offset, kept[p] + offset, vga::kBytesPerLine) != 0;
     if (!redo) continue;
     for (int p = 0; p < 4; ++p) std::memcpy(kept[p] + offset, planes[p] + offset, vga::kBytesPerLine);
     if (!painter) painter.emplace(colours);

@@ -55,6 +55,7 @@ class FrameRows {
   uint32_t colours_[16] = {};
   bool valid_ = false;
   Mode mode_ = Mode::graphics;
+  uint64_t planesSeen_ = 0;  // vga::memoryChangeCount() when the planes were last looked at
   bool pointerDrawn_ = false;
   int pointerX_ = 0, pointerY_ = 0;
 };

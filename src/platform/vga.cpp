@@ -21,9 +21,15 @@ struct VgaState {
   uint8_t dac[16][3];
   bool displayOn = true;
   uint64_t changes = 1;
+  uint64_t memoryWrites = 1;  // the part of changes that wrote display memory
 };
 
 VgaState state;  // the adapter: display memory and registers
+
+void noteMemoryWrite() {
+  ++state.changes;
+  ++state.memoryWrites;
+}
 
 struct Init {
   Init() { reset(); }
@@ -39,7 +45,7 @@ void reset() {
     for (int c = 0; c < 3; ++c) state.dac[i][c] = kStandardDac[i][c];
   }
   state.displayOn = true;
-  noteChange();
+  noteMemoryWrite();
 }
 
 void setMapMask(uint8_t planes) { state.mapMask = planes & 0x0F; }
@@ -49,7 +55,7 @@ void writeByte(uint32_t address, uint8_t value) {
   if (address >= static_cast<uint32_t>(kPlaneBytes)) return;
   for (int p = 0; p < 4; ++p)
     if (state.mapMask & (1 << p)) state.planes[p][address] = value;
-  ++state.changes;
+  noteMemoryWrite();
 }
 
 uint8_t planeByte(int plane, uint32_t address) {
@@ -85,7 +91,7 @@ inline void putBits(int address, uint8_t mask, uint8_t colour) {
 void setPixel(int x, int y, uint8_t colour) {
   if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return;
   putBits(y * kBytesPerLine + (x >> 3), static_cast<uint8_t>(0x80 >> (x & 7)), colour);
-  ++state.changes;
+  noteMemoryWrite();
 }
 
 namespace {
@@ -115,7 +121,7 @@ void fillRuns(int x1, int x2, int y1, int y2, uint8_t colour) {
       row[last] = static_cast<uint8_t>((row[last] & ~rightMask) | (fill & rightMask));
     }
   }
-  ++state.changes;
+  noteMemoryWrite();
 }
 
 }  // namespace
@@ -140,7 +146,7 @@ void fillColumn(int x, int y1, int y2, uint8_t colour) {
        at += kBytesPerLine)
     for (int p = 0; p < 4; ++p)
       state.planes[p][at] = static_cast<uint8_t>((state.planes[p][at] & keep) | bits[p]);
-  ++state.changes;
+  noteMemoryWrite();
 }
 
 namespace {
@@ -181,7 +187,7 @@ void paintBits(int x, int y, uint8_t bits, uint8_t colour) {
   const int address = y * kBytesPerLine + split.byte;
   putBits(address, split.left, colour);
   if (split.right != 0) putBits(address + 1, split.right, colour);
-  ++state.changes;
+  noteMemoryWrite();
 }
 
 void paintRun(int x, int y, uint32_t bits, int n, uint8_t on, uint8_t off) {
@@ -206,7 +212,7 @@ void paintRun(int x, int y, uint32_t bits, int n, uint8_t on, uint8_t off) {
       plane = static_cast<uint8_t>((plane & keep) | (set & fillOn[p]) | (clear & fillOff[p]));
     }
   }
-  ++state.changes;
+  noteMemoryWrite();
 }
 
 void paintMask(const LineMask& mask, int y1, int y2, uint8_t colour) {
@@ -233,7 +239,7 @@ void paintMasks(const LineMask& first, uint8_t firstColour, const LineMask& seco
       for (int b = 0; b < count; ++b) row[b] = static_cast<uint8_t>((row[b] & keep[b]) | put[b]);
     }
   }
-  ++state.changes;
+  noteMemoryWrite();
 }
 
 void setPaletteRegister(int colour, uint8_t dacIndex) {
@@ -279,6 +285,7 @@ void setDisplayEnabled(bool on) {
 bool displayEnabled() { return state.displayOn; }
 
 uint64_t changeCount() { return state.changes; }
+uint64_t memoryChangeCount() { return state.memoryWrites; }
 void noteChange() { ++state.changes; }
 
 const uint8_t* planeData(int plane) { return state.planes[plane & 3]; }

@@ -96,6 +96,9 @@ void reset();
 // blanking, text mode); the hosts present only when it moved.
 uint64_t changeCount();
 void noteChange();
+// Bumped on every write to the planes (each also bumps changeCount): while
+// it stands still, a frame made from the planes needs no new look at them.
+uint64_t memoryChangeCount();
 
 // Raw plane storage for the frame conversion.
 const uint8_t* planeData(int plane);

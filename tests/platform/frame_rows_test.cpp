@@ -66,6 +66,24 @@ TEST_F(FrameRowsTest, EveryChangeLeavesTheWholeFrameAndNamesTheRowsItChanged) {
          vga::writeByte(80 * 471 + 5, 0x5A);
          vga::setMapMask(0x0F);
        }},
+      // Each way of writing the planes, so that none goes unseen.
+      {"a box", [] { vga::fillBox(30, 40, 90, 44, 13); }},
+      {"a column", [] { vga::fillColumn(611, 200, 260, 6); }},
+      {"a glyph row", [] { vga::paintBits(101, 7, 0xA5, 15); }},
+      {"a two-coloured run", [] { vga::paintRun(250, 8, 0xF0F0F0F0u, 32, 1, 2); }},
+      {"a mask",
+       [] {
+         vga::LineMask mask;
+         mask.addBits(64, 0xC3);
+         vga::paintMask(mask, 300, 302, 11);
+       }},
+      {"two masks",
+       [] {
+         vga::LineMask ink, paper;
+         ink.addBits(400, 0xF0);
+         paper.addBits(400, 0x0F);
+         vga::paintMasks(ink, 4, paper, 5, 140, 141);
+       }},
       {"the pointer shown", [] { mousedrv::show(); }},
       {"the pointer moved", [] { mousedrv::setPosition(400, 300); }},
       {"the pointer at the corner", [] { mousedrv::setPosition(639, 479); }},
@@ -76,6 +94,7 @@ TEST_F(FrameRowsTest, EveryChangeLeavesTheWholeFrameAndNamesTheRowsItChanged) {
       {"text mode", [] { textscreen::setTextMode(true); }},
       {"a character on the text screen", [] { textscreen::poke(2 * (80 * 3 + 4), 'A'); }},
       {"graphics again", [] { textscreen::setTextMode(false); }},
+      {"the adapter reset", [] { vga::reset(); }},
   };
   platform::FrameRows frame;
   frame.update(true);
