@@ -12,7 +12,7 @@ packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev libbench
 packages+=(dpkg-dev fakeroot file lintian appstream shared-mime-info desktop-file-utils man-db)
 # Xlib: the desktop clipboard's image/png and the test's own XDND source,
 # which drops files on the window; xclip, the other program of the clipboard's test.
-packages+=(xclip libx11-dev)
+packages+=(xclip libx11-dev libxext-dev libxrender-dev)
 # The window as a native Wayland client: weston, drawing with the CPU inside
 # the test's Xvfb, is the compositor of the Wayland smoke test.
 packages+=(weston)

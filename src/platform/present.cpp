@@ -124,9 +124,11 @@ struct WideTables {
   }
 };
 
+bool wideRowsAllowed = true;
+
 bool wideRowsHere() {
   static const bool here = __builtin_cpu_supports("avx2");
-  return here;
+  return here && wideRowsAllowed;
 }
 
 // The bits of 32 colour indices as one byte each: bit c of the pair (low,
@@ -140,45 +142,89 @@ __attribute__((target("avx2"))) uint8_t orOfBytes(__m256i v) {
   return static_cast<uint8_t>(_mm_cvtsi128_si32(x));
 }
 
-__attribute__((target("avx2"))) uint16_t renderRowWide(uint32_t* out, const uint8_t* const planes[4], int offset,
-                                                       const WideTables& t) {
-  // Each 128-bit half works alone: the low half takes pixels 0..15 (plane
-  // bytes 0 and 1), the high half pixels 16..31 (bytes 2 and 3).
+// The colour indices of the 32 pixels that plane bytes a .. a + 3 hold, a
+// byte each, leftmost first. Each 128-bit half works alone: the low half
+// takes pixels 0..15 (plane bytes 0 and 1), the high half pixels 16..31.
+__attribute__((target("avx2"), always_inline)) inline __m256i wideIndices(const uint8_t* const planes[4], int a) {
   const __m256i spread = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2,
                                           3, 3, 3, 3, 3, 3, 3, 3);
   const __m256i bits = _mm256_set1_epi64x(0x0102040810204080LL);  // leftmost pixel in the top bit
-  const __m256i low = _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 4, 8, 16, 32, 64,
-                                       -128, 0, 0, 0, 0, 0, 0, 0, 0);
-  const __m256i high = _mm256_shuffle_epi32(low, 0x4E);  // the same bits for indices 8..15
+  __m256i index = _mm256_setzero_si256();
+  for (int p = 0; p < 4; ++p) {
+    uint32_t four;
+    std::memcpy(&four, planes[p] + a, 4);
+    const __m256i byte = _mm256_shuffle_epi8(_mm256_set1_epi32(static_cast<int>(four)), spread);
+    const __m256i set = _mm256_cmpeq_epi8(_mm256_and_si256(byte, bits), bits);
+    index = _mm256_or_si256(index, _mm256_and_si256(set, _mm256_set1_epi8(static_cast<char>(1 << p))));
+  }
+  return index;
+}
+
+// The 32 pixels of those indices, eight at a time in screen order.
+__attribute__((target("avx2"), always_inline)) inline void widePixels(__m256i index, const WideTables& t,
+                                                                     __m256i pixels[4]) {
   const __m256i blue = _mm256_load_si256(reinterpret_cast<const __m256i*>(t.blue));
   const __m256i green = _mm256_load_si256(reinterpret_cast<const __m256i*>(t.green));
   const __m256i red = _mm256_load_si256(reinterpret_cast<const __m256i*>(t.red));
   const __m256i alpha = _mm256_set1_epi8(-1);
+  const __m256i b = _mm256_shuffle_epi8(blue, index), g = _mm256_shuffle_epi8(green, index);
+  const __m256i r = _mm256_shuffle_epi8(red, index);
+  const __m256i bgLow = _mm256_unpacklo_epi8(b, g), bgHigh = _mm256_unpackhi_epi8(b, g);
+  const __m256i raLow = _mm256_unpacklo_epi8(r, alpha), raHigh = _mm256_unpackhi_epi8(r, alpha);
+  const __m256i p0 = _mm256_unpacklo_epi16(bgLow, raLow), p1 = _mm256_unpackhi_epi16(bgLow, raLow);
+  const __m256i p2 = _mm256_unpacklo_epi16(bgHigh, raHigh), p3 = _mm256_unpackhi_epi16(bgHigh, raHigh);
+  pixels[0] = _mm256_permute2x128_si256(p0, p1, 0x20);
+  pixels[1] = _mm256_permute2x128_si256(p2, p3, 0x20);
+  pixels[2] = _mm256_permute2x128_si256(p0, p1, 0x31);
+  pixels[3] = _mm256_permute2x128_si256(p2, p3, 0x31);
+}
+
+__attribute__((target("avx2"))) uint16_t renderRowWide(uint32_t* out, const uint8_t* const planes[4], int offset,
+                                                       const WideTables& t) {
+  const __m256i low = _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 4, 8, 16, 32, 64,
+                                       -128, 0, 0, 0, 0, 0, 0, 0, 0);
+  const __m256i high = _mm256_shuffle_epi32(low, 0x4E);  // the same bits for indices 8..15
   __m256i seenLow = _mm256_setzero_si256(), seenHigh = _mm256_setzero_si256();
   for (int a = offset; a < offset + vga::kBytesPerLine; a += 4) {
-    __m256i index = _mm256_setzero_si256();
-    for (int p = 0; p < 4; ++p) {
-      uint32_t four;
-      std::memcpy(&four, planes[p] + a, 4);
-      const __m256i byte = _mm256_shuffle_epi8(_mm256_set1_epi32(static_cast<int>(four)), spread);
-      const __m256i set = _mm256_cmpeq_epi8(_mm256_and_si256(byte, bits), bits);
-      index = _mm256_or_si256(index, _mm256_and_si256(set, _mm256_set1_epi8(static_cast<char>(1 << p))));
-    }
+    const __m256i index = wideIndices(planes, a);
     seenLow = _mm256_or_si256(seenLow, _mm256_shuffle_epi8(low, index));
     seenHigh = _mm256_or_si256(seenHigh, _mm256_shuffle_epi8(high, index));
-    const __m256i b = _mm256_shuffle_epi8(blue, index), g = _mm256_shuffle_epi8(green, index);
-    const __m256i r = _mm256_shuffle_epi8(red, index);
-    const __m256i bgLow = _mm256_unpacklo_epi8(b, g), bgHigh = _mm256_unpackhi_epi8(b, g);
-    const __m256i raLow = _mm256_unpacklo_epi8(r, alpha), raHigh = _mm256_unpackhi_epi8(r, alpha);
-    const __m256i p0 = _mm256_unpacklo_epi16(bgLow, raLow), p1 = _mm256_unpackhi_epi16(bgLow, raLow);
-    const __m256i p2 = _mm256_unpacklo_epi16(bgHigh, raHigh), p3 = _mm256_unpackhi_epi16(bgHigh, raHigh);
+    __m256i pixels[4];
+    widePixels(index, t, pixels);
     auto* o = reinterpret_cast<__m256i*>(out + (a - offset) * 8);
-    _mm256_storeu_si256(o, _mm256_permute2x128_si256(p0, p1, 0x20));
-    _mm256_storeu_si256(o + 1, _mm256_permute2x128_si256(p2, p3, 0x20));
-    _mm256_storeu_si256(o + 2, _mm256_permute2x128_si256(p0, p1, 0x31));
-    _mm256_storeu_si256(o + 3, _mm256_permute2x128_si256(p2, p3, 0x31));
+    for (int k = 0; k < 4; ++k) _mm256_storeu_si256(o + k, pixels[k]);
   }
   return static_cast<uint16_t>(orOfBytes(seenLow) | (orOfBytes(seenHigh) << 8));
+}
+
+// Only the pixels of the row whose index is in `recoloured` take their
+// colour again; the others are not written. The first and last pixel
+// written go to from and to; false when none was.
+__attribute__((target("avx2"))) bool recolourRowWide(uint32_t* out, const uint8_t* const planes[4], int offset,
+                                                     const WideTables& t, uint16_t recoloured, int& from, int& to) {
+  alignas(32) uint8_t chosen[32];
+  for (int i = 0; i < 32; ++i) chosen[i] = (recoloured >> (i & 15)) & 1 ? 0xFF : 0;
+  const __m256i chosenByIndex = _mm256_load_si256(reinterpret_cast<const __m256i*>(chosen));
+  const __m256i laneBits = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
+  from = vga::kWidth;
+  to = -1;
+  for (int a = offset; a < offset + vga::kBytesPerLine; a += 4) {
+    const __m256i index = wideIndices(planes, a);
+    const auto lanes = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_shuffle_epi8(chosenByIndex, index)));
+    if (lanes == 0) continue;
+    const int x = (a - offset) * 8;
+    from = std::min(from, x + __builtin_ctz(lanes));
+    to = std::max(to, x + 31 - __builtin_clz(lanes));
+    __m256i pixels[4];
+    widePixels(index, t, pixels);
+    for (int k = 0; k < 4; ++k) {
+      const int eight = static_cast<int>((lanes >> (8 * k)) & 0xFF);
+      if (eight == 0) continue;
+      const __m256i mask = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(eight), laneBits), laneBits);
+      _mm256_maskstore_epi32(reinterpret_cast<int*>(out + x + 8 * k), mask, pixels[k]);
+    }
+  }
+  return to >= 0;
 }
 #endif
 
@@ -212,14 +258,44 @@ uint16_t renderRowByPairs(uint32_t* out, const uint8_t* const planes[4], int off
   return static_cast<uint16_t>(seen);
 }
 
+// recolourRowWide a pixel at a time.
+bool recolourRowByPixels(uint32_t* out, const uint8_t* const planes[4], int offset, const uint32_t colours[16],
+                         uint16_t recoloured, int& from, int& to) {
+  from = vga::kWidth;
+  to = -1;
+  for (int a = offset; a < offset + vga::kBytesPerLine; ++a) {
+    const uint32_t nibbles = kSpread.v[planes[0][a]] | (kSpread.v[planes[1][a]] << 1) |
+                             (kSpread.v[planes[2][a]] << 2) | (kSpread.v[planes[3][a]] << 3);
+    for (int i = 0; i < 8; ++i) {
+      const uint32_t index = (nibbles >> (4 * (7 - i))) & 15;
+      if (((recoloured >> index) & 1) == 0) continue;
+      const int x = (a - offset) * 8 + i;
+      out[x] = colours[index];
+      from = std::min(from, x);
+      to = x;
+    }
+  }
+  return to >= 0;
+}
+
 // Rows of the planes into pixels in the colours of one moment, by the
 // widest way this processor has.
 class RowPainter {
  public:
   explicit RowPainter(const uint32_t colours[16]) : pairs_(colours) {
+    std::copy_n(colours, 16, colours_);
 #ifdef TELMIX_WIDE_ROWS
     if (wideRowsHere()) wide_.emplace(colours);
 #endif
+  }
+  // Only the row's pixels of the recoloured indices take their colour
+  // again; from .. to: those written. False when the row shows none.
+  bool recolour(uint32_t* out, const uint8_t* const planes[4], int offset, uint16_t recoloured, int& from,
+                int& to) const {
+#ifdef TELMIX_WIDE_ROWS
+    if (wide_) return recolourRowWide(out, planes, offset, *wide_, recoloured, from, to);
+#endif
+    return recolourRowByPixels(out, planes, offset, colours_, recoloured, from, to);
   }
   // The row's pixels into out; the set of colour indices it shows when
   // Colours (otherwise nothing is promised).
@@ -233,12 +309,21 @@ class RowPainter {
 
  private:
   PairTable pairs_;
+  uint32_t colours_[16];
 #ifdef TELMIX_WIDE_ROWS
   std::optional<WideTables> wide_;
 #endif
 };
 
 }  // namespace
+
+void allowWideRows(bool allowed) {
+#ifdef TELMIX_WIDE_ROWS
+  wideRowsAllowed = allowed;
+#else
+  (void)allowed;
+#endif
+}
 
 void renderFrame(uint32_t* out, bool withPointer) {
   if (textscreen::textMode()) {
@@ -260,8 +345,14 @@ void renderFrame(uint32_t* out, bool withPointer) {
 FrameRows::FrameRows()
     // Unwritten: the first update writes them whole, and a page first
     // written then costs nothing before.
-    : frame_(std::make_unique_for_overwrite<uint32_t[]>(vga::kWidth * vga::kHeight)),
+    : own_(std::make_unique_for_overwrite<uint32_t[]>(vga::kWidth * vga::kHeight)),
+      frame_(own_.get()),
       planes_(std::make_unique_for_overwrite<uint8_t[]>(4 * vga::kPlaneBytes)) {}
+
+void FrameRows::keepIn(uint32_t* pixels) {
+  frame_ = pixels ? pixels : own_.get();
+  valid_ = false;
+}
 
 void FrameRows::markAll() {
   std::memset(changed_, 1, sizeof changed_);
@@ -274,14 +365,25 @@ void FrameRows::markAll() {
 // difference to its last count as changed (all of them while the frame is
 // not valid), and a row made again the same counts as unchanged.
 void FrameRows::takeRow(int y, const uint32_t* fresh) {
-  uint32_t* line = frame_.get() + y * vga::kWidth;
+  uint32_t* line = frame_ + y * vga::kWidth;
   int from = 0, to = vga::kWidth - 1;
   if (valid_) {
-    while (from < vga::kWidth && fresh[from] == line[from]) ++from;
+    // A block at a time (memcmp is wide), then the pixel within it.
+    constexpr int kBlock = 16;
+    constexpr size_t kBlockBytes = kBlock * sizeof(uint32_t);
+    while (from < vga::kWidth && std::memcmp(fresh + from, line + from, kBlockBytes) == 0) from += kBlock;
     if (from == vga::kWidth) return;
+    while (fresh[from] == line[from]) ++from;
+    int end = vga::kWidth;  // the block before end is compared next
+    while (std::memcmp(fresh + end - kBlock, line + end - kBlock, kBlockBytes) == 0) end -= kBlock;
+    to = end - 1;
     while (fresh[to] == line[to]) --to;
   }
   std::copy(fresh + from, fresh + to + 1, line + from);
+  noteChanged(y, from, to);
+}
+
+void FrameRows::noteChanged(int y, int from, int to) {
   changed_[y] = 1;
   from_[y] = static_cast<int16_t>(from);
   to_[y] = static_cast<int16_t>(to);
@@ -314,7 +416,7 @@ void FrameRows::updateText() {
 
 void FrameRows::updateBlank() {
   if (valid_) return;
-  fillBlack(frame_.get());
+  fillBlack(frame_);
   markAll();
 }
 
@@ -340,12 +442,21 @@ void FrameRows::updateGraphics(bool withPointer) {
   planesSeen_ = vga::memoryChangeCount();
   for (int y = 0; y < vga::kHeight; ++y) {
     const int offset = y * vga::kBytesPerLine;
-    bool redo = !valid_ || (rowColours_[y] & recoloured) != 0 ||
-                (pointerMoved && (under(pointerDrawn_, pointerY_, y) || under(pointerShown, py, y)));
-    for (int p = 0; p < 4 && !redo && !planesAsSeen; ++p) redo = std::memcmp(planes[p] + offset, kept[p] + offset, vga::kBytesPerLine) != 0;
-    if (!redo) continue;
-    for (int p = 0; p < 4; ++p) std::memcpy(kept[p] + offset, planes[p] + offset, vga::kBytesPerLine);
+    const bool pointerHere = under(pointerDrawn_, pointerY_, y) || under(pointerShown, py, y);
+    bool planesDiffer = !valid_;
+    for (int p = 0; p < 4 && !planesDiffer && !planesAsSeen; ++p)
+      planesDiffer = std::memcmp(planes[p] + offset, kept[p] + offset, vga::kBytesPerLine) != 0;
+    const bool recolour = (rowColours_[y] & recoloured) != 0;
+    if (!planesDiffer && !(pointerMoved && pointerHere) && !recolour) continue;
     if (!painter) painter.emplace(colours);
+    // A palette step on a row the pointer is not on: only the pixels of
+    // the changed colours are written.
+    if (!planesDiffer && !pointerHere) {
+      int from = 0, to = 0;
+      if (painter->recolour(frame_ + y * vga::kWidth, planes, offset, recoloured, from, to)) noteChanged(y, from, to);
+      continue;
+    }
+    for (int p = 0; p < 4; ++p) std::memcpy(kept[p] + offset, planes[p] + offset, vga::kBytesPerLine);
     rowColours_[y] = painter->paint<true>(fresh_, planes, offset);
     if (under(pointerShown, py, y)) drawPointerRow(fresh_, y, px, py);
     takeRow(y, fresh_);

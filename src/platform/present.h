@@ -13,6 +13,10 @@ namespace platform {
 // visible.
 void renderFrame(uint32_t* out, bool withPointer);
 
+// Whether rows may be made 32 pixels at a time where the processor can
+// (the default); the tests make them a pixel pair at a time too.
+void allowWideRows(bool allowed);
+
 // The arrow pointer: 12 x 19, '#' black outline, '.' white fill.
 extern const char* const kPointerShape[19];
 
@@ -29,8 +33,13 @@ class FrameRows {
   // and changedFrom(y) .. changedTo(y) which of their pixels do.
   void update(bool withPointer);
   void forget() { valid_ = false; }
-  const uint32_t* pixels() const { return frame_.get(); }
-  const uint32_t* row(int y) const { return frame_.get() + y * vga::kWidth; }
+  // The frame is kept in `pixels` (640 x 480 words of the caller's, which
+  // outlive their use here) from now on, or in memory of its own again when
+  // null; either way every row is made again at the next update. A window
+  // whose server reads the frame from shared memory lets it be made there.
+  void keepIn(uint32_t* pixels);
+  const uint32_t* pixels() const { return frame_; }
+  const uint32_t* row(int y) const { return frame_ + y * vga::kWidth; }
   bool rowChanged(int y) const { return changed_[y] != 0; }
   bool anyChanged() const { return changedCount_ > 0; }
   int changedFrom(int y) const { return from_[y]; }
@@ -43,8 +52,10 @@ class FrameRows {
   void updateGraphics(bool withPointer);
   void markAll();
   void takeRow(int y, const uint32_t* fresh);
+  void noteChanged(int y, int from, int to);
 
-  std::unique_ptr<uint32_t[]> frame_;
+  std::unique_ptr<uint32_t[]> own_;  // the frame's memory, unless the caller's is used
+  uint32_t* frame_ = nullptr;
   std::unique_ptr<uint32_t[]> scratch_;  // the text screen, to compare with the frame
   std::unique_ptr<uint8_t[]> planes_;    // the plane bytes the frame shows, plane after plane
   uint8_t changed_[vga::kHeight] = {};

@@ -21,6 +21,11 @@ namespace {
 
 constexpr int kPixels = vga::kWidth * vga::kHeight;
 
+struct Change {
+  const char* what;
+  std::function<void()> make;
+};
+
 class FrameRowsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -37,84 +42,100 @@ class FrameRowsTest : public ::testing::Test {
     textscreen::clear(0x07);
     mousedrv::reset();
     vga::reset();
+    makeNarrowly(false);
     platform::installHost(nullptr);
   }
 
+  // What a whole conversion makes, the widest way this processor has.
   static std::vector<uint32_t> whole() {
     std::vector<uint32_t> out(kPixels);
+    platform::allowWideRows(true);
     platform::renderFrame(out.data(), true);
+    platform::allowWideRows(!narrow_);
     return out;
+  }
+  // Frames made a pixel pair at a time, as on a processor without AVX2.
+  static void makeNarrowly(bool narrow) {
+    narrow_ = narrow;
+    platform::allowWideRows(!narrow);
+  }
+  static inline bool narrow_ = false;
+
+  // After each kind of change the frame holds exactly what a whole
+  // conversion makes, and names every row and pixel that changed.
+  static void everyChangeLeavesTheWholeFrame() {
+    const std::vector<Change> changes = {
+        {"nothing", [] {}},
+        {"a palette step of two entries", [] { vga::setDac(10, 10, 50, 30); vga::setDac(14, 0, 61, 40); }},
+        {"a palette register", [] { vga::setPaletteRegister(3, 12); }},
+        {"one pixel", [] { vga::setPixel(17, 333, 9); }},
+        {"a plane byte through the map mask",
+         [] {
+           vga::setMapMask(0x04);
+           vga::writeByte(80 * 471 + 5, 0x5A);
+           vga::setMapMask(0x0F);
+         }},
+        // Each way of writing the planes, so that none goes unseen.
+        {"a box", [] { vga::fillBox(30, 40, 90, 44, 13); }},
+        {"a column", [] { vga::fillColumn(611, 200, 260, 6); }},
+        {"a glyph row", [] { vga::paintBits(101, 7, 0xA5, 15); }},
+        {"a two-coloured run", [] { vga::paintRun(250, 8, 0xF0F0F0F0u, 32, 1, 2); }},
+        {"a mask",
+         [] {
+           vga::LineMask mask;
+           mask.addBits(64, 0xC3);
+           vga::paintMask(mask, 300, 302, 11);
+         }},
+        {"two masks",
+         [] {
+           vga::LineMask ink, paper;
+           ink.addBits(400, 0xF0);
+           paper.addBits(400, 0x0F);
+           vga::paintMasks(ink, 4, paper, 5, 140, 141);
+         }},
+        {"the pointer shown", [] { mousedrv::show(); }},
+        {"the pointer moved", [] { mousedrv::setPosition(400, 300); }},
+        {"the pointer over the band", [] { mousedrv::setPosition(305, 98); }},
+        {"a palette step under the pointer", [] { vga::setDac(10, 1, 2, 3); vga::setDac(14, 4, 5, 6); }},
+        {"the pointer at the corner", [] { mousedrv::setPosition(639, 479); }},
+        {"the pointer hidden", [] { mousedrv::hide(); }},
+        {"the display blanked", [] { vga::setDisplayEnabled(false); }},
+        {"drawing while blanked", [] { vga::fillSpan(0, 639, 5, 15); }},
+        {"the display back", [] { vga::setDisplayEnabled(true); }},
+        {"text mode", [] { textscreen::setTextMode(true); }},
+        {"a character on the text screen", [] { textscreen::poke(2 * (80 * 3 + 4), 'A'); }},
+        {"graphics again", [] { textscreen::setTextMode(false); }},
+        {"the adapter reset", [] { vga::reset(); }},
+    };
+    platform::FrameRows frame;
+    frame.update(true);
+    ASSERT_EQ(std::vector<uint32_t>(frame.pixels(), frame.pixels() + kPixels), whole());
+    for (int y = 0; y < vga::kHeight; ++y) ASSERT_TRUE(frame.rowChanged(y)) << "the first update names row " << y;
+    for (const Change& change : changes) {
+      const std::vector<uint32_t> before(frame.pixels(), frame.pixels() + kPixels);
+      change.make();
+      frame.update(true);
+      const std::vector<uint32_t> now = whole();
+      ASSERT_EQ(std::vector<uint32_t>(frame.pixels(), frame.pixels() + kPixels), now) << change.what;
+      for (int y = 0; y < vga::kHeight; ++y) {
+        for (int x = 0; x < vga::kWidth; ++x) {
+          if (now[y * vga::kWidth + x] == before[y * vga::kWidth + x]) continue;
+          ASSERT_TRUE(frame.rowChanged(y)) << change.what << ": row " << y;
+          EXPECT_GE(x, frame.changedFrom(y)) << change.what << ": row " << y;
+          EXPECT_LE(x, frame.changedTo(y)) << change.what << ": row " << y;
+        }
+      }
+    }
   }
 
   headless::HeadlessHost host_;
 };
 
-struct Change {
-  const char* what;
-  std::function<void()> make;
-};
+TEST_F(FrameRowsTest, EveryChangeLeavesTheWholeFrameAndNamesTheRowsItChanged) { everyChangeLeavesTheWholeFrame(); }
 
-TEST_F(FrameRowsTest, EveryChangeLeavesTheWholeFrameAndNamesTheRowsItChanged) {
-  const std::vector<Change> changes = {
-      {"nothing", [] {}},
-      {"a palette step of two entries", [] { vga::setDac(10, 10, 50, 30); vga::setDac(14, 0, 61, 40); }},
-      {"a palette register", [] { vga::setPaletteRegister(3, 12); }},
-      {"one pixel", [] { vga::setPixel(17, 333, 9); }},
-      {"a plane byte through the map mask",
-       [] {
-         vga::setMapMask(0x04);
-         vga::writeByte(80 * 471 + 5, 0x5A);
-         vga::setMapMask(0x0F);
-       }},
-      // Each way of writing the planes, so that none goes unseen.
-      {"a box", [] { vga::fillBox(30, 40, 90, 44, 13); }},
-      {"a column", [] { vga::fillColumn(611, 200, 260, 6); }},
-      {"a glyph row", [] { vga::paintBits(101, 7, 0xA5, 15); }},
-      {"a two-coloured run", [] { vga::paintRun(250, 8, 0xF0F0F0F0u, 32, 1, 2); }},
-      {"a mask",
-       [] {
-         vga::LineMask mask;
-         mask.addBits(64, 0xC3);
-         vga::paintMask(mask, 300, 302, 11);
-       }},
-      {"two masks",
-       [] {
-         vga::LineMask ink, paper;
-         ink.addBits(400, 0xF0);
-         paper.addBits(400, 0x0F);
-         vga::paintMasks(ink, 4, paper, 5, 140, 141);
-       }},
-      {"the pointer shown", [] { mousedrv::show(); }},
-      {"the pointer moved", [] { mousedrv::setPosition(400, 300); }},
-      {"the pointer at the corner", [] { mousedrv::setPosition(639, 479); }},
-      {"the pointer hidden", [] { mousedrv::hide(); }},
-      {"the display blanked", [] { vga::setDisplayEnabled(false); }},
-      {"drawing while blanked", [] { vga::fillSpan(0, 639, 5, 15); }},
-      {"the display back", [] { vga::setDisplayEnabled(true); }},
-      {"text mode", [] { textscreen::setTextMode(true); }},
-      {"a character on the text screen", [] { textscreen::poke(2 * (80 * 3 + 4), 'A'); }},
-      {"graphics again", [] { textscreen::setTextMode(false); }},
-      {"the adapter reset", [] { vga::reset(); }},
-  };
-  platform::FrameRows frame;
-  frame.update(true);
-  ASSERT_EQ(std::vector<uint32_t>(frame.pixels(), frame.pixels() + kPixels), whole());
-  for (int y = 0; y < vga::kHeight; ++y) ASSERT_TRUE(frame.rowChanged(y)) << "the first update names row " << y;
-  for (const Change& change : changes) {
-    const std::vector<uint32_t> before(frame.pixels(), frame.pixels() + kPixels);
-    change.make();
-    frame.update(true);
-    const std::vector<uint32_t> now = whole();
-    ASSERT_EQ(std::vector<uint32_t>(frame.pixels(), frame.pixels() + kPixels), now) << change.what;
-    for (int y = 0; y < vga::kHeight; ++y) {
-      for (int x = 0; x < vga::kWidth; ++x) {
-        if (now[y * vga::kWidth + x] == before[y * vga::kWidth + x]) continue;
-        ASSERT_TRUE(frame.rowChanged(y)) << change.what << ": row " << y;
-        EXPECT_GE(x, frame.changedFrom(y)) << change.what << ": row " << y;
-        EXPECT_LE(x, frame.changedTo(y)) << change.what << ": row " << y;
-      }
-    }
-  }
+TEST_F(FrameRowsTest, RowsMadeAPixelPairAtATimeAreTheSame) {
+  makeNarrowly(true);
+  everyChangeLeavesTheWholeFrame();
 }
 
 TEST_F(FrameRowsTest, APaletteStepRemakesOnlyTheRowsShowingItsColours) {

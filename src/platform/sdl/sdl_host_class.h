@@ -14,6 +14,7 @@
 #include "platform/letterbox.h"
 #include "platform/present.h"
 #include "platform/sdl/wayland_shm.h"
+#include "platform/sdl/x11_frames.h"
 #include "platform/vga.h"
 
 namespace platform {
@@ -74,6 +75,7 @@ class SdlHost final : public Host {
   void presentIfDue();
   void present();
   void presentSurface();
+  bool presentX11();
   void presentRenderer();
   void fillTexture();
   void layOutSurface(SDL_Surface* surface, bool fresh);
@@ -96,6 +98,9 @@ class SdlHost final : public Host {
   bool useSurface_ = false;  // no renderer: frames are scaled into the window surface
   // Wayland without a GPU: frames in shared memory of our own, no renderer.
   std::unique_ptr<WaylandFrames> waylandFrames_;
+  // X11 without a GPU: frames scaled by the server; a layout that is no
+  // whole multiple of the screen goes to the window surface instead.
+  std::unique_ptr<X11Frames> x11Frames_;
   FrameRows frame_;  // the screen's pixels, made again only where they changed
   bool surfaceShown_ = false;  // the surface holds a frame laid out whole
   bool textureFilled_ = false;  // the texture holds a whole frame

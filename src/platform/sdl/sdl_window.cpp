@@ -249,10 +249,15 @@ void SdlHost::choosePresentation() {
       useSurface_ = true;
     }
   }
+  // Without a GPU on X11 the server scales the frames, unless the surface
+  // was asked for by name.
+  if (useSurface_ && chosen != "surface") x11Frames_ = makeX11Frames(window_);
+  if (x11Frames_) frame_.keepIn(x11Frames_->pixels());
   // The window's own surface, not one that SDL would put on a renderer
-  // again: X11 then blits it with shared memory.
+  // again: X11 then blits it with shared memory. Beside the server's
+  // scaling it is made only once a layout needs it.
   if (useSurface_) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (useSurface_ && !SDL_GetWindowSurface(window_)) useSurface_ = false;
+  if (useSurface_ && !x11Frames_ && !SDL_GetWindowSurface(window_)) useSurface_ = false;
   if (!useSurface_ && !renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (renderer_) {
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
@@ -269,6 +274,8 @@ void SdlHost::closeDisplay() {
   SDL_SetRelativeMouseMode(SDL_FALSE);
   SDL_StopTextInput();
   waylandFrames_.reset();
+  frame_.keepIn(nullptr);  // the image goes with the frames
+  x11Frames_.reset();
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   SDL_DestroyWindow(window_);
@@ -561,6 +568,11 @@ void SdlHost::present() {
     lastPresent_ = Clock::now();
     return;
   }
+  if (x11Frames_ && presentX11()) {
+    windowDirty_ = false;
+    lastPresent_ = Clock::now();
+    return;
+  }
   if (useSurface_) {
     presentSurface();
   } else {
@@ -568,6 +580,20 @@ void SdlHost::present() {
   }
   windowDirty_ = false;
   lastPresent_ = Clock::now();
+}
+
+// The frame scaled by the X server. False when the layout is no whole
+// multiple of the screen: the surface then takes it, whole.
+bool SdlHost::presentX11() {
+  int pixelsW = 0;
+  int pixelsH = 0;
+  SDL_GetWindowSizeInPixels(window_, &pixelsW, &pixelsH);
+  layout(pixelsW, pixelsH);
+  x11Frames_->awaitServer();
+  frame_.update(true);
+  if (x11Frames_->present(frame_, fit_, {pixelsW, pixelsH}, windowDirty_)) return true;
+  windowDirty_ = true;
+  return false;
 }
 
 // The frame through the renderer: the rows that changed go into the texture
