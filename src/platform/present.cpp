@@ -217,11 +217,14 @@ __attribute__((target("avx2"))) bool recolourRowWide(uint32_t* out, const uint8_
     to = std::max(to, x + 31 - __builtin_clz(lanes));
     __m256i pixels[4];
     widePixels(index, t, pixels);
+    // Blended into what the row holds and stored whole: a masked store is
+    // many times slower on some processors.
     for (int k = 0; k < 4; ++k) {
       const int eight = static_cast<int>((lanes >> (8 * k)) & 0xFF);
       if (eight == 0) continue;
       const __m256i mask = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(eight), laneBits), laneBits);
-      _mm256_maskstore_epi32(reinterpret_cast<int*>(out + x + 8 * k), mask, pixels[k]);
+      auto* at = reinterpret_cast<__m256i*>(out + x + 8 * k);
+      _mm256_storeu_si256(at, _mm256_blendv_epi8(_mm256_loadu_si256(at), pixels[k], mask));
     }
   }
   return to >= 0;

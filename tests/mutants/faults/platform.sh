@@ -1,4 +1,5 @@
-# The settings file and the CUPS queue (see editor.sh for the form).
+# The settings file, the CUPS queue and the frames a window shows (see
+# editor.sh for the form).
 
 fault settings-name-30-letters src/platform/settings_file.cpp \
   's/kLongestName = 31;/kLongestName = 30;/' \
@@ -30,3 +31,15 @@ fault cups-gives-up-after-300-s src/platform/cups_wait.h \
 fault cups-watcher-not-asked src/platform/cups_session.cpp \
   's/if (watcher != nullptr \&\& !watcher(serverOf(shared)/if (false \&\& !watcher(serverOf(shared)/' \
   "a key does not stop the wait for CUPS"
+fault frames-column-write-unseen src/platform/vga.cpp \
+  '/^void fillColumn/,/^}/s/noteMemoryWrite();/++state.changes;/' \
+  "a column drawn while the planes were not written otherwise leaves the kept frame as it was"
+fault frames-palette-step-over-pointer src/platform/present.cpp \
+  's/    if (!planesDiffer \&\& !pointerHere) {/    if (!planesDiffer) {/' \
+  "a palette step recolours the pixels under the pointer"
+fault frames-narrow-recolour-unwritten src/platform/present.cpp \
+  's/      out\[x\] = colours\[index\];/      (void)colours;/' \
+  "without AVX2 a palette step leaves the frame in the old colours"
+fault x11-frames-rows-unscaled src/platform/sdl/x11_frames.cpp \
+  's/scale.matrix\[1\]\[1\] = XDoubleToFixed(1.0 \/ factor);/scale.matrix[1][1] = XDoubleToFixed(1.0);/' \
+  "the server scales the frames across but not down"
