@@ -4,10 +4,12 @@
 # its resident memory and threads once the title picture is up, and the CPU
 # its title animation takes. Run by root, it also times the default start-up
 # of an ordinary user (nobody, with a home of its own), since libX11 keeps
-# its parsed Compose table for users only. The title's CPU is set beside the
-# cheapest SDL2 program that repaints a window of the same size whole at the
-# title's 25 Hz (repaint-25hz.c, built here). Prints the figures; judges
-# nothing.
+# its parsed Compose table for users only. The title's CPU (by default and
+# through the window's surface) is set beside the cheapest SDL2 program that
+# repaints a window of the same size whole at the title's 25 Hz
+# (repaint-25hz.c, built here), in rounds that take turns, with the X
+# server's CPU beside each. Prints the figures; judges nothing.
+# STARTUP_ROUNDS (5) sets the number of rounds.
 # STARTUP_VERBOSE=1 also prints every start's time on standard error.
 set -u
 if [ $# -ne 1 ]; then
@@ -83,7 +85,6 @@ stop_program() {
 }
 
 ways=("" surface renderer)
-declare -A titles=()  # way -> the title's share of a core
 USER_DIR=""
 if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null && id nobody >/dev/null 2>&1; then
   USER_DIR=$(mktemp -d /tmp/telmix-user.XXXXXX) && chmod 755 "$USER_DIR" &&
@@ -129,7 +130,6 @@ for way in "${ways[@]}"; do
   rss=$(awk '/^VmRSS:/ { printf "%.1f", $2 / 1024 }' "/proc/$XS_APP_PID/status")
   threads=$(awk '/^Threads:/ { print $2 }' "/proc/$XS_APP_PID/status")
   title=$(core_share "$XS_APP_PID")
-  titles[$name]=$title
   echo "$name: start-up to the first frame ${best:-none} ms (best of $runs), ${rss} MB resident," \
        "$threads thread(s) after the title; title animation ${title}% of one core"
   grep -v '^$' "$XS_APP_DIR/stderr" | sed "s/^/  $name stderr: /"
@@ -137,18 +137,58 @@ for way in "${ways[@]}"; do
 done
 
 # The yardstick: an SDL2 window of the editor's size repainted whole at 25 Hz.
+# The title of each way and the yardstick take turns, round after round, so
+# that a machine that grows busier or quieter meanwhile weighs on all alike;
+# each round's ratio is taken, and the median of the rounds shown, with the X
+# server's share of a core beside (it does the scaling in the default way).
 repaint="$XS_TMP/repaint-25hz"
+rounds=${STARTUP_ROUNDS:-5}
+round_seconds=6
+# "program server": the shares of a core of process $1 and of the X server
+# over the next $round_seconds seconds.
+shares() {
+  local p=$1 a b s t
+  a=$(cpu_by_thread "$p" | awk '{ n += $2 } END { print n + 0 }')
+  s=$(cpu_by_thread "$XS_XVFB_PID" | awk '{ n += $2 } END { print n + 0 }')
+  sleep "$round_seconds"
+  b=$(cpu_by_thread "$p" | awk '{ n += $2 } END { print n + 0 }')
+  t=$(cpu_by_thread "$XS_XVFB_PID" | awk '{ n += $2 } END { print n + 0 }')
+  awk -v p=$(( b - a )) -v x=$(( t - s )) -v d="$round_seconds" 'BEGIN { printf "%.3f %.3f", 100 * p / 1e9 / d, 100 * x / 1e9 / d }'
+}
+title_round() {
+  start_timed "$1" "$XS_TMP/first-frame" || return 1
+  for _ in $(seq 200); do [ -s "$XS_TMP/first-frame" ] && break; sleep 0.1; done
+  xs_wait_window >/dev/null || return 1
+  sleep 1
+  shares "$XS_APP_PID"
+  stop_program
+}
+median() { sort -n | awk '{ v[NR] = $1 } END { if (NR) print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 # shellcheck disable=SC2046
 if cc -O2 -o "$repaint" "$here/repaint-25hz.c" $(sdl2-config --cflags --libs) 2>"$XS_TMP/cc.log"; then
-  "$repaint" "$XS_WIN_W" "$XS_WIN_H" &
-  XS_APP_PID=$!
-  sleep 1
-  floor=$(core_share "$XS_APP_PID")
-  stop_program
-  echo "an SDL2 program repainting a ${XS_WIN_W} x ${XS_WIN_H} window whole at 25 Hz: ${floor}% of one core"
-  for name in "${!titles[@]}"; do
-    awk -v t="${titles[$name]}" -v f="$floor" -v n="$name" \
-      'BEGIN { if (f > 0) printf "  the title animation (%s): %.2f%% of one core, %.2fx that program\n", n, t, t / f }'
+  declare -A ratio=() mine=() server=()
+  floors="" floor_servers=""
+  for _ in $(seq "$rounds"); do
+    "$repaint" "$XS_WIN_W" "$XS_WIN_H" &
+    XS_APP_PID=$!
+    sleep 1
+    read -r floor floor_server < <(shares "$XS_APP_PID")
+    stop_program
+    floors+="$floor"$'\n'
+    floor_servers+="$floor_server"$'\n'
+    for way in "" surface; do
+      read -r share server_share < <(title_round "$way") || exit 1
+      name=${way:-default}
+      ratio[$name]+=$(awk -v t="$share" -v f="$floor" 'BEGIN { if (f > 0) printf "%.3f", t / f }')$'\n'
+      mine[$name]+="$share"$'\n'
+      server[$name]+="$server_share"$'\n'
+    done
+  done
+  echo "an SDL2 program repainting a ${XS_WIN_W} x ${XS_WIN_H} window whole at 25 Hz:" \
+       "$(median <<<"$floors")% of one core (the X server $(median <<<"$floor_servers")%), median of $rounds rounds"
+  for name in default surface; do
+    printf '  the title animation (%s): %s%% of one core (the X server %s%%), %.2fx that program (median of %s rounds)\n' \
+      "$name" "$(median <<<"${mine[$name]}")" "$(median <<<"${server[$name]}")" "$(median <<<"${ratio[$name]}")" "$rounds"
   done
 else
   echo "no C compiler or SDL2 headers here: the title's yardstick is left out" >&2

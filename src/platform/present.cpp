@@ -39,6 +39,15 @@ struct SpreadTable {
 };
 constexpr SpreadTable kSpread;
 
+// Where a row's colour indices are kept beside its pixels: a byte a pixel,
+// and the set of the indices of each 32 pixels (bit c for index c).
+constexpr int kChunkPixels = FrameRows::kChunkPixels;
+constexpr int kChunks = vga::kWidth / kChunkPixels;
+struct RowIndices {
+  uint8_t* indices;
+  uint16_t* chunks;
+};
+
 // The colours of the text mode (the standard palette, 8-bit).
 constexpr uint32_t kTextColours[16] = {
     0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
@@ -179,40 +188,48 @@ __attribute__((target("avx2"), always_inline)) inline void widePixels(__m256i in
   pixels[3] = _mm256_permute2x128_si256(p2, p3, 0x31);
 }
 
+template <bool Colours>
 __attribute__((target("avx2"))) uint16_t renderRowWide(uint32_t* out, const uint8_t* const planes[4], int offset,
-                                                       const WideTables& t) {
+                                                       const WideTables& t, RowIndices kept) {
   const __m256i low = _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 4, 8, 16, 32, 64,
                                        -128, 0, 0, 0, 0, 0, 0, 0, 0);
   const __m256i high = _mm256_shuffle_epi32(low, 0x4E);  // the same bits for indices 8..15
-  __m256i seenLow = _mm256_setzero_si256(), seenHigh = _mm256_setzero_si256();
+  uint16_t seen = 0;
   for (int a = offset; a < offset + vga::kBytesPerLine; a += 4) {
     const __m256i index = wideIndices(planes, a);
-    seenLow = _mm256_or_si256(seenLow, _mm256_shuffle_epi8(low, index));
-    seenHigh = _mm256_or_si256(seenHigh, _mm256_shuffle_epi8(high, index));
+    const int x = (a - offset) * 8;
+    if constexpr (Colours) {
+      const auto chunk = static_cast<uint16_t>(orOfBytes(_mm256_shuffle_epi8(low, index)) |
+                                               (orOfBytes(_mm256_shuffle_epi8(high, index)) << 8));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(kept.indices + x), index);
+      kept.chunks[x / kChunkPixels] = chunk;
+      seen = static_cast<uint16_t>(seen | chunk);
+    }
     __m256i pixels[4];
     widePixels(index, t, pixels);
-    auto* o = reinterpret_cast<__m256i*>(out + (a - offset) * 8);
+    auto* o = reinterpret_cast<__m256i*>(out + x);
     for (int k = 0; k < 4; ++k) _mm256_storeu_si256(o + k, pixels[k]);
   }
-  return static_cast<uint16_t>(orOfBytes(seenLow) | (orOfBytes(seenHigh) << 8));
+  return seen;
 }
 
-// Only the pixels of the row whose index is in `recoloured` take their
-// colour again; the others are not written. The first and last pixel
+// Only the pixels of the row whose kept index is in `recoloured` take
+// their colour again; the others are not written, and 32 pixels that show
+// none of those colours are not even looked at. The first and last pixel
 // written go to from and to; false when none was.
-__attribute__((target("avx2"))) bool recolourRowWide(uint32_t* out, const uint8_t* const planes[4], int offset,
-                                                     const WideTables& t, uint16_t recoloured, int& from, int& to) {
+__attribute__((target("avx2"))) bool recolourRowWide(uint32_t* out, RowIndices kept, const WideTables& t,
+                                                     uint16_t recoloured, int& from, int& to) {
   alignas(32) uint8_t chosen[32];
   for (int i = 0; i < 32; ++i) chosen[i] = (recoloured >> (i & 15)) & 1 ? 0xFF : 0;
   const __m256i chosenByIndex = _mm256_load_si256(reinterpret_cast<const __m256i*>(chosen));
   const __m256i laneBits = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
   from = vga::kWidth;
   to = -1;
-  for (int a = offset; a < offset + vga::kBytesPerLine; a += 4) {
-    const __m256i index = wideIndices(planes, a);
+  for (int c = 0; c < kChunks; ++c) {
+    if ((kept.chunks[c] & recoloured) == 0) continue;
+    const int x = c * kChunkPixels;
+    const __m256i index = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kept.indices + x));
     const auto lanes = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_shuffle_epi8(chosenByIndex, index)));
-    if (lanes == 0) continue;
-    const int x = (a - offset) * 8;
     from = std::min(from, x + __builtin_ctz(lanes));
     to = std::max(to, x + 31 - __builtin_clz(lanes));
     __m256i pixels[4];
@@ -246,15 +263,27 @@ struct PairTable {
 // One row of the planes into pixels; with Colours, also the set of colour
 // indices the row shows (bit c for index c).
 template <bool Colours>
-uint16_t renderRowByPairs(uint32_t* out, const uint8_t* const planes[4], int offset, const PairTable& table) {
+uint16_t renderRowByPairs(uint32_t* out, const uint8_t* const planes[4], int offset, const PairTable& table,
+                          RowIndices kept) {
   uint32_t seen = 0;
   for (int a = offset; a < offset + vga::kBytesPerLine; ++a) {
     const uint32_t nibbles = kSpread.v[planes[0][a]] | (kSpread.v[planes[1][a]] << 1) |
                              (kSpread.v[planes[2][a]] << 2) | (kSpread.v[planes[3][a]] << 3);
+    uint32_t eight = 0;  // the indices of these eight pixels
     for (int i = 0; i < 4; ++i) {
       const uint32_t pair = (nibbles >> (8 * (3 - i))) & 0xFF;
       std::memcpy(out + 2 * i, table.pairs[pair], 8);
-      if constexpr (Colours) seen |= (1u << (pair >> 4)) | (1u << (pair & 15));
+      if constexpr (Colours) {
+        kept.indices[(a - offset) * 8 + 2 * i] = static_cast<uint8_t>(pair >> 4);
+        kept.indices[(a - offset) * 8 + 2 * i + 1] = static_cast<uint8_t>(pair & 15);
+        eight |= (1u << (pair >> 4)) | (1u << (pair & 15));
+      }
+    }
+    if constexpr (Colours) {
+      const int chunk = (a - offset) * 8 / kChunkPixels;
+      if ((a - offset) * 8 % kChunkPixels == 0) kept.chunks[chunk] = 0;
+      kept.chunks[chunk] = static_cast<uint16_t>(kept.chunks[chunk] | eight);
+      seen |= eight;
     }
     out += 8;
   }
@@ -262,17 +291,15 @@ uint16_t renderRowByPairs(uint32_t* out, const uint8_t* const planes[4], int off
 }
 
 // recolourRowWide a pixel at a time.
-bool recolourRowByPixels(uint32_t* out, const uint8_t* const planes[4], int offset, const uint32_t colours[16],
-                         uint16_t recoloured, int& from, int& to) {
+bool recolourRowByPixels(uint32_t* out, RowIndices kept, const uint32_t colours[16], uint16_t recoloured, int& from,
+                         int& to) {
   from = vga::kWidth;
   to = -1;
-  for (int a = offset; a < offset + vga::kBytesPerLine; ++a) {
-    const uint32_t nibbles = kSpread.v[planes[0][a]] | (kSpread.v[planes[1][a]] << 1) |
-                             (kSpread.v[planes[2][a]] << 2) | (kSpread.v[planes[3][a]] << 3);
-    for (int i = 0; i < 8; ++i) {
-      const uint32_t index = (nibbles >> (4 * (7 - i))) & 15;
+  for (int c = 0; c < kChunks; ++c) {
+    if ((kept.chunks[c] & recoloured) == 0) continue;
+    for (int x = c * kChunkPixels; x < (c + 1) * kChunkPixels; ++x) {
+      const uint8_t index = kept.indices[x];
       if (((recoloured >> index) & 1) == 0) continue;
-      const int x = (a - offset) * 8 + i;
       out[x] = colours[index];
       from = std::min(from, x);
       to = x;
@@ -291,23 +318,22 @@ class RowPainter {
     if (wideRowsHere()) wide_.emplace(colours);
 #endif
   }
-  // Only the row's pixels of the recoloured indices take their colour
-  // again; from .. to: those written. False when the row shows none.
-  bool recolour(uint32_t* out, const uint8_t* const planes[4], int offset, uint16_t recoloured, int& from,
-                int& to) const {
+  // Only the row's pixels of the recoloured indices (as kept) take their
+  // colour again; from .. to: those written. False when the row shows none.
+  bool recolour(uint32_t* out, RowIndices kept, uint16_t recoloured, int& from, int& to) const {
 #ifdef TELMIX_WIDE_ROWS
-    if (wide_) return recolourRowWide(out, planes, offset, *wide_, recoloured, from, to);
+    if (wide_) return recolourRowWide(out, kept, *wide_, recoloured, from, to);
 #endif
-    return recolourRowByPixels(out, planes, offset, colours_, recoloured, from, to);
+    return recolourRowByPixels(out, kept, colours_, recoloured, from, to);
   }
-  // The row's pixels into out; the set of colour indices it shows when
-  // Colours (otherwise nothing is promised).
+  // The row's pixels into out; with Colours, its indices into kept and the
+  // set of colour indices it shows returned (otherwise nothing is promised).
   template <bool Colours>
-  uint16_t paint(uint32_t* out, const uint8_t* const planes[4], int offset) const {
+  uint16_t paint(uint32_t* out, const uint8_t* const planes[4], int offset, RowIndices kept = {}) const {
 #ifdef TELMIX_WIDE_ROWS
-    if (wide_) return renderRowWide(out, planes, offset, *wide_);
+    if (wide_) return renderRowWide<Colours>(out, planes, offset, *wide_, kept);
 #endif
-    return renderRowByPairs<Colours>(out, planes, offset, pairs_);
+    return renderRowByPairs<Colours>(out, planes, offset, pairs_, kept);
   }
 
  private:
@@ -350,7 +376,8 @@ FrameRows::FrameRows()
     // written then costs nothing before.
     : own_(std::make_unique_for_overwrite<uint32_t[]>(vga::kWidth * vga::kHeight)),
       frame_(own_.get()),
-      planes_(std::make_unique_for_overwrite<uint8_t[]>(4 * vga::kPlaneBytes)) {}
+      planes_(std::make_unique_for_overwrite<uint8_t[]>(4 * vga::kPlaneBytes)),
+      indices_(std::make_unique_for_overwrite<uint8_t[]>(vga::kWidth * vga::kHeight)) {}
 
 void FrameRows::keepIn(uint32_t* pixels) {
   frame_ = pixels ? pixels : own_.get();
@@ -454,13 +481,14 @@ void FrameRows::updateGraphics(bool withPointer) {
     if (!painter) painter.emplace(colours);
     // A palette step on a row the pointer is not on: only the pixels of
     // the changed colours are written.
+    const RowIndices indices{indices_.get() + y * vga::kWidth, chunkColours_[y]};
     if (!planesDiffer && !pointerHere) {
       int from = 0, to = 0;
-      if (painter->recolour(frame_ + y * vga::kWidth, planes, offset, recoloured, from, to)) noteChanged(y, from, to);
+      if (painter->recolour(frame_ + y * vga::kWidth, indices, recoloured, from, to)) noteChanged(y, from, to);
       continue;
     }
     for (int p = 0; p < 4; ++p) std::memcpy(kept[p] + offset, planes[p] + offset, vga::kBytesPerLine);
-    rowColours_[y] = painter->paint<true>(fresh_, planes, offset);
+    rowColours_[y] = painter->paint<true>(fresh_, planes, offset, indices);
     if (under(pointerShown, py, y)) drawPointerRow(fresh_, y, px, py);
     takeRow(y, fresh_);
   }

@@ -27,6 +27,7 @@ extern const char* const kPointerShape[19];
 // left or entered. Its pixels are always what renderFrame would make.
 class FrameRows {
  public:
+  static constexpr int kChunkPixels = 32;  // a row's pixels by the colour sets kept of them
   FrameRows();
   // Brings the frame up to date; then rowChanged(y) says which rows differ
   // from the frame before (every row after the first update or forget()),
@@ -63,6 +64,11 @@ class FrameRows {
   uint32_t fresh_[vga::kWidth] = {};  // a row made again, before it is compared
   int changedCount_ = 0;
   uint16_t rowColours_[vga::kHeight] = {};  // bit c: the row shows colour index c
+  // Each pixel's colour index, and the indices of each 32 pixels of a row
+  // (bit c for index c), as the frame shows them: a palette step finds the
+  // pixels of its colours in them.
+  std::unique_ptr<uint8_t[]> indices_;
+  uint16_t chunkColours_[vga::kHeight][vga::kWidth / kChunkPixels] = {};
   uint32_t colours_[16] = {};
   bool valid_ = false;
   Mode mode_ = Mode::graphics;
