@@ -213,16 +213,18 @@ __attribute__((target("avx2"))) uint16_t renderRowWide(uint32_t* out, const uint
   return seen;
 }
 
-// Only the pixels of the row whose kept index is in `recoloured` take
-// their colour again; the others are not written, and 32 pixels that show
-// none of those colours are not even looked at. The first and last pixel
-// written go to from and to; false when none was.
+// The row's pixels whose kept index is in `recoloured` take their colour
+// again. Each 16 pixels (a cache line) that hold one are written whole from
+// the kept indices, the others as they were (every pixel of a row the
+// pointer is not on shows its index's colour), so the frame is never read;
+// streamed: past the cache, for a frame that another process reads next.
+// 32 pixels that show none of those colours are not even looked at. The
+// first and last pixel that changed go to from and to; false when none did.
 __attribute__((target("avx2"))) bool recolourRowWide(uint32_t* out, RowIndices kept, const WideTables& t,
-                                                     uint16_t recoloured, int& from, int& to) {
+                                                     uint16_t recoloured, bool streamed, int& from, int& to) {
   alignas(32) uint8_t chosen[32];
   for (int i = 0; i < 32; ++i) chosen[i] = (recoloured >> (i & 15)) & 1 ? 0xFF : 0;
   const __m256i chosenByIndex = _mm256_load_si256(reinterpret_cast<const __m256i*>(chosen));
-  const __m256i laneBits = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
   from = vga::kWidth;
   to = -1;
   for (int c = 0; c < kChunks; ++c) {
@@ -230,22 +232,29 @@ __attribute__((target("avx2"))) bool recolourRowWide(uint32_t* out, RowIndices k
     const int x = c * kChunkPixels;
     const __m256i index = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kept.indices + x));
     const auto lanes = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_shuffle_epi8(chosenByIndex, index)));
+    if (lanes == 0) continue;
     from = std::min(from, x + __builtin_ctz(lanes));
     to = std::max(to, x + 31 - __builtin_clz(lanes));
     __m256i pixels[4];
     widePixels(index, t, pixels);
-    // Blended into what the row holds and stored whole: a masked store is
-    // many times slower on some processors.
-    for (int k = 0; k < 4; ++k) {
-      const int eight = static_cast<int>((lanes >> (8 * k)) & 0xFF);
-      if (eight == 0) continue;
-      const __m256i mask = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(eight), laneBits), laneBits);
-      auto* at = reinterpret_cast<__m256i*>(out + x + 8 * k);
-      _mm256_storeu_si256(at, _mm256_blendv_epi8(_mm256_loadu_si256(at), pixels[k], mask));
+    auto* at = reinterpret_cast<__m256i*>(out + x);
+    for (int half = 0; half < 2; ++half) {
+      if (((lanes >> (16 * half)) & 0xFFFF) == 0) continue;
+      if (streamed) {
+        _mm256_stream_si256(at + 2 * half, pixels[2 * half]);
+        _mm256_stream_si256(at + 2 * half + 1, pixels[2 * half + 1]);
+      } else {
+        _mm256_storeu_si256(at + 2 * half, pixels[2 * half]);
+        _mm256_storeu_si256(at + 2 * half + 1, pixels[2 * half + 1]);
+      }
     }
   }
   return to >= 0;
 }
+
+// Streamed stores are ordered before whatever follows, a request to the
+// server among it.
+__attribute__((target("avx2"))) void endStreamedStores() { _mm_sfence(); }
 #endif
 
 // Two neighbouring pixels at a time: the byte of their two nibbles gives
@@ -320,11 +329,23 @@ class RowPainter {
   }
   // Only the row's pixels of the recoloured indices (as kept) take their
   // colour again; from .. to: those written. False when the row shows none.
-  bool recolour(uint32_t* out, RowIndices kept, uint16_t recoloured, int& from, int& to) const {
+  bool recolour(uint32_t* out, RowIndices kept, uint16_t recoloured, bool streamed, int& from, int& to) const {
 #ifdef TELMIX_WIDE_ROWS
-    if (wide_) return recolourRowWide(out, kept, *wide_, recoloured, from, to);
+    if (wide_) return recolourRowWide(out, kept, *wide_, recoloured, streamed && streamable(out), from, to);
+#else
+    (void)streamed;
 #endif
     return recolourRowByPixels(out, kept, colours_, recoloured, from, to);
+  }
+  // Streamed stores need 32-byte alignment; a frame in memory of its own
+  // is read by this process next and is better kept in the cache.
+  static bool streamable(const uint32_t* row) { return (reinterpret_cast<uintptr_t>(row) & 63) == 0; }
+  void endStores(bool streamed) const {
+#ifdef TELMIX_WIDE_ROWS
+    if (streamed && wide_) endStreamedStores();
+#else
+    (void)streamed;
+#endif
   }
   // The row's pixels into out; with Colours, its indices into kept and the
   // set of colour indices it shows returned (otherwise nothing is promised).
@@ -381,6 +402,7 @@ FrameRows::FrameRows()
 
 void FrameRows::keepIn(uint32_t* pixels) {
   frame_ = pixels ? pixels : own_.get();
+  streamed_ = pixels != nullptr;
   valid_ = false;
 }
 
@@ -484,7 +506,8 @@ void FrameRows::updateGraphics(bool withPointer) {
     const RowIndices indices{indices_.get() + y * vga::kWidth, chunkColours_[y]};
     if (!planesDiffer && !pointerHere) {
       int from = 0, to = 0;
-      if (painter->recolour(frame_ + y * vga::kWidth, indices, recoloured, from, to)) noteChanged(y, from, to);
+      if (painter->recolour(frame_ + y * vga::kWidth, indices, recoloured, streamed_, from, to))
+        noteChanged(y, from, to);
       continue;
     }
     for (int p = 0; p < 4; ++p) std::memcpy(kept[p] + offset, planes[p] + offset, vga::kBytesPerLine);
@@ -492,6 +515,7 @@ void FrameRows::updateGraphics(bool withPointer) {
     if (under(pointerShown, py, y)) drawPointerRow(fresh_, y, px, py);
     takeRow(y, fresh_);
   }
+  if (painter) painter->endStores(streamed_);
   pointerDrawn_ = pointerShown;
   pointerX_ = px;
   pointerY_ = py;

@@ -57,6 +57,7 @@ class FrameRows {
 
   std::unique_ptr<uint32_t[]> own_;  // the frame's memory, unless the caller's is used
   uint32_t* frame_ = nullptr;
+  bool streamed_ = false;  // the frame is the caller's, read by another process next
   std::unique_ptr<uint32_t[]> scratch_;  // the text screen, to compare with the frame
   std::unique_ptr<uint8_t[]> planes_;    // the plane bytes the frame shows, plane after plane
   uint8_t changed_[vga::kHeight] = {};

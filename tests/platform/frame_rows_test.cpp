@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -63,7 +65,8 @@ class FrameRowsTest : public ::testing::Test {
 
   // After each kind of change the frame holds exactly what a whole
   // conversion makes, and names every row and pixel that changed.
-  static void everyChangeLeavesTheWholeFrame() {
+  // keptIn: the caller's memory the frame is kept in, or none.
+  static void everyChangeLeavesTheWholeFrame(uint32_t* keptIn = nullptr) {
     const std::vector<Change> changes = {
         {"nothing", [] {}},
         {"a palette step of two entries", [] { vga::setDac(10, 10, 50, 30); vga::setDac(14, 0, 61, 40); }},
@@ -108,7 +111,11 @@ class FrameRowsTest : public ::testing::Test {
         {"the adapter reset", [] { vga::reset(); }},
     };
     platform::FrameRows frame;
+    if (keptIn) frame.keepIn(keptIn);
     frame.update(true);
+    if (keptIn) {
+      ASSERT_EQ(frame.pixels(), keptIn);
+    }
     ASSERT_EQ(std::vector<uint32_t>(frame.pixels(), frame.pixels() + kPixels), whole());
     for (int y = 0; y < vga::kHeight; ++y) ASSERT_TRUE(frame.rowChanged(y)) << "the first update names row " << y;
     for (const Change& change : changes) {
@@ -136,6 +143,17 @@ TEST_F(FrameRowsTest, EveryChangeLeavesTheWholeFrameAndNamesTheRowsItChanged) { 
 TEST_F(FrameRowsTest, RowsMadeAPixelPairAtATimeAreTheSame) {
   makeNarrowly(true);
   everyChangeLeavesTheWholeFrame();
+}
+
+// As a window whose server reads the frame keeps it: in memory of its
+// own, written past the cache.
+TEST_F(FrameRowsTest, AFrameKeptInTheCallersMemoryIsTheSame) {
+  struct Free {
+    void operator()(uint32_t* p) const { std::free(p); }
+  };
+  const std::unique_ptr<uint32_t, Free> memory(
+      static_cast<uint32_t*>(std::aligned_alloc(64, kPixels * sizeof(uint32_t))));
+  everyChangeLeavesTheWholeFrame(memory.get());
 }
 
 TEST_F(FrameRowsTest, APaletteStepRemakesOnlyTheRowsShowingItsColours) {
