@@ -475,7 +475,7 @@ class ConvertFiles : public ::testing::Test {
  protected:
   void SetUp() override {
     dir = std::filesystem::temp_directory_path() /
-          ("telmix-convert-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+          ("telmix-convert-" + std::to_string(::getpid()) + "-" +
            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);

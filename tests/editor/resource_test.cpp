@@ -1,4 +1,5 @@
 // The packed resource file, read back the way the program reads it.
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -129,7 +130,7 @@ TEST(ResourceFile, PackedFileLoadsWholeAndBlocksReadZerosPastItsEnd) {
 }
 
 TEST(ResourceFile, RefusesMissingAndWronglySizedFilesAndThenReadsZeros) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "telmix-resource-test";
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("telmix-resource-test-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   struct Case {
     const char* name;

@@ -2,6 +2,7 @@
 // the TELMIX_ variables and the command line.
 #include "platform/settings_file.h"
 
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -101,7 +102,7 @@ class SettingsOnDisk : public ::testing::Test {
  protected:
   void SetUp() override {
     folder_ = std::filesystem::temp_directory_path() /
-              ("telmix-settings-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+              ("telmix-settings-" + std::to_string(::getpid()) + "-" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(folder_ / "telmix");
     ::setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);

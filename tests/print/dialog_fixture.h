@@ -3,6 +3,7 @@
 // input, ends the test program at once with the message, where the window's
 // own loop would otherwise poll for ever.
 #pragma once
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -41,7 +42,8 @@ class DialogFixture : public EditorFixture {
   static std::string snapshotStep() { return "picture " + snapshotFile() + "\n"; }
   static std::string snapshotFile() {
     return (std::filesystem::temp_directory_path() /
-            (std::string("telmix-snapshot-") + ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+            ("telmix-snapshot-" + std::to_string(::getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name()))
         .string();
   }
   int snapshotPixel(int x, int y) const { return snapshot.at(static_cast<size_t>(y * vga::kWidth + x)); }

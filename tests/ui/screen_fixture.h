@@ -2,6 +2,7 @@
 // their start-up values, for the tests of the canvas, the user-interface
 // services and the pen.
 #pragma once
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -73,7 +74,7 @@ class ScreenTest : public ::testing::Test {
   void useResource(uint32_t offset, const std::vector<uint8_t>& block) {
     std::vector<uint8_t> file(kResourceFileSize, 0);
     std::copy(block.begin(), block.end(), file.begin() + offset);
-    const std::string name = std::string("telmix-") +
+    const std::string name = "telmix-" + std::to_string(::getpid()) + "-" +
                              ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".tlx";
     const std::filesystem::path path = std::filesystem::temp_directory_path() / name;
     {
