@@ -153,7 +153,7 @@ shares() {
   sleep "$round_seconds"
   b=$(cpu_by_thread "$p" | awk '{ n += $2 } END { print n + 0 }')
   t=$(cpu_by_thread "$XS_XVFB_PID" | awk '{ n += $2 } END { print n + 0 }')
-  awk -v p=$(( b - a )) -v x=$(( t - s )) -v d="$round_seconds" 'BEGIN { printf "%.3f %.3f", 100 * p / 1e9 / d, 100 * x / 1e9 / d }'
+  awk -v p=$(( b - a )) -v x=$(( t - s )) -v d="$round_seconds" 'BEGIN { printf "%.3f %.3f\n", 100 * p / 1e9 / d, 100 * x / 1e9 / d }'
 }
 title_round() {
   start_timed "$1" "$XS_TMP/first-frame" || return 1

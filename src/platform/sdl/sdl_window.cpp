@@ -242,7 +242,7 @@ void SdlHost::choosePresentation() {
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
     if (renderer_ && surfaceOffered && chosen == "renderer" && softwareOnly()) {
       std::fprintf(stderr, "telmix: TELMIX_PRESENT=renderer: no GPU here, the renderer draws with the CPU "
-                           "and is slow; without TELMIX_PRESENT the window draws from its surface\n");
+                           "and is slow; without TELMIX_PRESENT the window does without it\n");
     } else if (renderer_ && surfaceOffered && chosen != "renderer" && softwareOnly()) {
       SDL_DestroyRenderer(renderer_);
       renderer_ = nullptr;
