@@ -39,7 +39,8 @@ struct WindowOnServer {
 bool windowOnServer(SDL_Window* window, WindowOnServer& out) {
   SDL_SysWMinfo wm;
   SDL_VERSION(&wm.version);
-  if (!SDL_GetWindowWMInfo(window, &wm) || wm.subsystem != SDL_SYSWM_X11 || !wm.info.x11.display) return false;
+  if (!SDL_GetWindowWMInfo(window, &wm) || wm.subsystem != SDL_SYSWM_X11 || !wm.info.x11.display)
+    return false;
   out.display = wm.info.x11.display;
   out.window = wm.info.x11.window;
   XWindowAttributes attributes;
@@ -56,7 +57,8 @@ class RenderFrames final : public X11Frames {
   bool setUp();
   uint32_t* pixels() override { return reinterpret_cast<uint32_t*>(image_->data); }
   void awaitServer() override;
-  bool present(const FrameRows& frame, const letterbox::Fit& fit, letterbox::Size pixels, bool whole) override;
+  bool present(const FrameRows& frame, const letterbox::Fit& fit, letterbox::Size pixels,
+               bool whole) override;
 
  private:
   bool makeImage();
@@ -80,13 +82,14 @@ class RenderFrames final : public X11Frames {
 // words (0xAARRGGBB little-endian, which a 24-bit TrueColor server takes as
 // it is); any other layout is left to the surface.
 bool RenderFrames::makeImage() {
-  image_ = XShmCreateImage(w_.display, w_.visual, static_cast<unsigned>(w_.depth), ZPixmap, nullptr, &segment_,
-                           kWidth, kHeight);
+  image_ = XShmCreateImage(w_.display, w_.visual, static_cast<unsigned>(w_.depth), ZPixmap, nullptr,
+                           &segment_, kWidth, kHeight);
   if (!image_) return false;
   if (image_->bits_per_pixel != 32 || image_->bytes_per_line != kWidth * 4 || image_->red_mask != 0xFF0000 ||
       image_->green_mask != 0xFF00 || image_->blue_mask != 0xFF || image_->byte_order != LSBFirst)
     return false;
-  segment_.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(image_->bytes_per_line) * kHeight, IPC_CREAT | 0600);
+  segment_.shmid =
+      shmget(IPC_PRIVATE, static_cast<size_t>(image_->bytes_per_line) * kHeight, IPC_CREAT | 0600);
   if (segment_.shmid < 0) return false;
   void* memory = shmat(segment_.shmid, nullptr, 0);
   // Marked for removal at once: it goes when the last of us and the server
@@ -174,7 +177,8 @@ void RenderFrames::fillBorders(const letterbox::Rect& v, letterbox::Size pixels)
 // Screen rows first..last, columns from..to, from the image to the pixmap
 // and, scaled, into the window. Only a present's last put asks for the
 // server's word that it has read the image: the server reads in order.
-void RenderFrames::sendRows(int first, int last, int from, int to, const letterbox::Rect& v, bool lastOfPresent) {
+void RenderFrames::sendRows(int first, int last, int from, int to, const letterbox::Rect& v,
+                            bool lastOfPresent) {
   const int w = to - from + 1, h = last - first + 1, f = factor_;
   if (lastOfPresent) lastPut_ = NextRequest(w_.display);
   XShmPutImage(w_.display, pixmap_, gc_, image_, from, first, from, first, static_cast<unsigned>(w),
@@ -183,7 +187,8 @@ void RenderFrames::sendRows(int first, int last, int from, int to, const letterb
                    v.y + first * f, static_cast<unsigned>(w * f), static_cast<unsigned>(h * f));
 }
 
-bool RenderFrames::present(const FrameRows& frame, const letterbox::Fit& fit, letterbox::Size pixels, bool whole) {
+bool RenderFrames::present(const FrameRows& frame, const letterbox::Fit& fit, letterbox::Size pixels,
+                           bool whole) {
   const letterbox::Rect& v = fit.viewport;
   const int factor = v.w / kWidth;
   if (factor < 1 || v.w != kWidth * factor || v.h != kHeight * factor) {

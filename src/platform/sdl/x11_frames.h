@@ -29,7 +29,8 @@ class X11Frames {
   // its changed rows, or all of it when whole (the window was shown,
   // resized or exposed). False when the layout is no whole multiple:
   // nothing was drawn, and the next frame drawn here goes whole.
-  virtual bool present(const FrameRows& frame, const letterbox::Fit& fit, letterbox::Size pixels, bool whole) = 0;
+  virtual bool present(const FrameRows& frame, const letterbox::Fit& fit, letterbox::Size pixels,
+                       bool whole) = 0;
 };
 
 // Null where the window is no X11 one, or the server lacks shared memory
