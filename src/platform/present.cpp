@@ -337,8 +337,7 @@ class RowPainter {
 #endif
     return recolourRowByPixels(out, kept, colours_, recoloured, from, to);
   }
-  // Streamed stores need 32-byte alignment; a frame in memory of its own
-  // is read by this process next and is better kept in the cache.
+  // Whole cache lines are streamed: the rows must start on one.
   static bool streamable(const uint32_t* row) { return (reinterpret_cast<uintptr_t>(row) & 63) == 0; }
   void endStores(bool streamed) const {
 #ifdef TELMIX_WIDE_ROWS

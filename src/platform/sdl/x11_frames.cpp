@@ -9,7 +9,6 @@
 #include <sys/shm.h>
 
 #include <algorithm>
-#include <cstring>
 #endif
 
 namespace platform {
@@ -198,34 +197,25 @@ bool RenderFrames::present(const FrameRows& frame, const letterbox::Fit& fit, le
   whole = whole || owed_;
   if (!whole && !frame.anyChanged()) return true;
   setFactor(factor);
-  // The frame is made in the image; one made elsewhere is copied in.
-  auto* image = reinterpret_cast<uint32_t*>(image_->data);
-  const bool copy = frame.pixels() != image;
   if (whole) {
-    if (copy) std::memcpy(image, frame.pixels(), sizeof(uint32_t) * kWidth * kHeight);
     fillBorders(v, pixels);
     sendRows(0, kHeight - 1, 0, kWidth - 1, v, true);
   } else {
     // Each run of changed rows goes as one band, across the columns any of
-    // them changed.
-    for (int y = 0; y < kHeight;) {
-      if (!frame.rowChanged(y)) {
-        ++y;
-        continue;
+    // them changed; a band is sent once the next is found, the last at the end.
+    int first = -1, last = -1, from = kWidth, to = -1;
+    for (int y = 0; y < kHeight; ++y) {
+      if (!frame.rowChanged(y)) continue;
+      if (first >= 0 && y != last + 1) {
+        sendRows(first, last, from, to, v, false);
+        first = -1, from = kWidth, to = -1;
       }
-      const int first = y;
-      int from = kWidth, to = -1;
-      for (; y < kHeight && frame.rowChanged(y); ++y) {
-        from = std::min(from, frame.changedFrom(y));
-        to = std::max(to, frame.changedTo(y));
-        if (copy)
-          std::memcpy(image + y * kWidth + frame.changedFrom(y), frame.row(y) + frame.changedFrom(y),
-                      sizeof(uint32_t) * static_cast<size_t>(frame.changedTo(y) - frame.changedFrom(y) + 1));
-      }
-      int next = y;
-      while (next < kHeight && !frame.rowChanged(next)) ++next;
-      sendRows(first, y - 1, from, to, v, next == kHeight);
+      if (first < 0) first = y;
+      last = y;
+      from = std::min(from, frame.changedFrom(y));
+      to = std::max(to, frame.changedTo(y));
     }
+    sendRows(first, last, from, to, v, true);
   }
   XFlush(w_.display);
   owed_ = false;

@@ -19,8 +19,9 @@ namespace platform {
 class X11Frames {
  public:
   virtual ~X11Frames() = default;
-  // The image the server reads, 640 x 480 words: the frame is kept in it
-  // (FrameRows::keepIn), so that nothing is copied on the way.
+  // The image the server reads, 640 x 480 words: the frame present() is
+  // given must be kept in it (FrameRows::keepIn), so that nothing is copied
+  // on the way.
   virtual uint32_t* pixels() = 0;
   // Before the frame is brought up to date in the image: waits, when it has
   // not said so yet, until the server has read what it was last given.
